@@ -1,0 +1,40 @@
+#pragma once
+// The game's shared vocabulary: levels, hands, play modes and round outcomes.
+
+#include <cstdint>
+#include <limits>
+
+namespace game {
+
+enum class Level { Normal, Strong, Strongest };
+inline constexpr int kLevelCount = 3;
+constexpr int levelIndex(Level level) { return static_cast<int>(level); }
+
+// Rock beats Scissors, Scissors beats Paper, Paper beats Rock.
+enum class Hand { Rock, Scissors, Paper };
+
+enum class PlayMode { NormalMode, LatePlayMode, TimingMode };
+
+enum class RoundOutcome { Tie, PlayerPoint, CpuPoint, NoDecision };
+
+// The picture slots of a game screen: 0..2 the player's Rock, Scissors, Paper; 3..5 the CPU's Paper,
+// Rock, Scissors, so CPU slot p + 3 beats player hand p; 6 the blank.
+inline constexpr int kPlayerSlots = 3;
+inline constexpr int kCpuFirstSlot = 3;
+inline constexpr int kBlankSlot = 6;
+inline constexpr int kSlotCount = 7;
+
+constexpr int cpuSlotThatBeats(int playerSlot) { return kCpuFirstSlot + playerSlot; }
+constexpr int cpuSlotThatTies(int playerSlot) { return kCpuFirstSlot + (playerSlot + 1) % 3; }
+constexpr int cpuSlotThatLoses(int playerSlot) { return kCpuFirstSlot + (playerSlot + 2) % 3; }
+
+// A counter that grows by one and, past its largest value, starts again at 0 without breaking its cycle
+// modulo `period`: it wraps from the largest value that leaves remainder period - 1.
+constexpr std::int32_t nextInCycle(std::int32_t value, std::int32_t period)
+{
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t last = top - top % period - 1;
+    return value >= last ? 0 : value + 1;
+}
+
+}  // namespace game

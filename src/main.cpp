@@ -1,0 +1,34 @@
+// タマロク: rock-paper-scissors against the computer.
+
+#include "media/SystemInterpreter.h"
+#include "platform/Fonts.h"
+#include "platform/QtTimerService.h"
+#include "platform/Random.h"
+#include "screens/Navigation.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The title is shown again inside a game screen's close, so the run ends only with the title.
+    app.setQuitOnLastWindowClosed(false);
+    platform::installFontSubstitutions();
+
+    const auto interpreter = media::makeSystemInterpreter();
+    media::installInterpreter(interpreter.get());
+
+    int status = 0;
+    {
+        platform::QtTimerService timers;
+        platform::ClockSeededRandom random;
+        game::Navigation navigation(timers, random);
+        navigation.setOnExit([] { QCoreApplication::quit(); });
+        navigation.start();
+        status = QApplication::exec();
+    }
+    media::installInterpreter(nullptr);
+    return status;
+}

@@ -1,0 +1,109 @@
+#include "platform/Label.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace platform {
+
+Label::Label(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setGeometryTwips(const TwipsRect& box)
+{
+    m_box = box;
+    relayout();
+}
+
+void Label::setSizing(Sizing sizing)
+{
+    m_sizing = sizing;
+    relayout();
+}
+
+void Label::setWordWrap(bool wrap)
+{
+    m_wrap = wrap;
+    update();
+}
+
+void Label::setTextAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void Label::setDesignFont(const FontSpec& spec)
+{
+    setFont(designFont(spec));
+    relayout();
+}
+
+void Label::setColour(std::uint32_t colour)
+{
+    if (colour == m_colour) return;
+    m_colour = colour;
+    update();
+}
+
+void Label::setText(const QString& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    relayout();
+    update();
+    if (m_onChanged) m_onChanged();
+}
+
+void Label::setTopTwips(int top)
+{
+    m_box.top = top;
+    move(px(m_left), px(top));
+}
+
+void Label::relayout()
+{
+    if (m_sizing == Sizing::Box) {
+        m_left = m_box.left;
+        m_width = m_box.width;
+        m_height = m_box.height;
+        if (m_wrap) {
+            // A substitute font may need a little more height than the design's; never cut a wrapped line.
+            const QRect needed = QFontMetrics(font()).boundingRect(QRect(0, 0, px(m_width), 1 << 16),
+                                                                   Qt::TextWordWrap | int(m_alignment), m_text);
+            m_height = std::max(m_height, twips(needed.height()));
+        }
+    } else {
+        const QFontMetrics metrics(font());
+        m_width = twips(metrics.horizontalAdvance(m_text));
+        m_height = twips(metrics.height());
+        m_left = m_sizing == Sizing::ToTextKeepCentre ? m_box.left + (m_box.width - m_width) / 2 : m_box.left;
+    }
+    setGeometry(px(m_left), px(m_box.top), px(m_width), px(m_height));
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    if (m_text.isEmpty()) return;
+    QPainter painter(this);
+    painter.setPen(bgr(m_colour));
+    painter.setFont(font());
+    int flags = static_cast<int>(m_alignment);
+    if (m_wrap) flags |= Qt::TextWordWrap;
+    painter.drawText(rect(), flags, m_text);
+}
+
+void Label::mousePressEvent(QMouseEvent* event) { m_click.press(event); }
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_click.release(event, rect()) && m_onClick) m_onClick();
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// A picture is a shared, immutable object; elements hold it by reference and are compared by identity,
+// never by content. A picture drawn into a box is stretched to the box and keeps its transparency.
+
+#include <QCursor>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QRectF;
+class QSvgRenderer;
+
+namespace platform {
+
+class Picture;
+using PictureRef = std::shared_ptr<const Picture>;
+
+class Picture {
+public:
+    // An SVG picture with its nominal pixel size; `turned` draws it rotated by 180 degrees.
+    static PictureRef fromSvg(const QString& path, QSize nominalSize, bool turned = false);
+    // The same drawing as `source`, rotated by 180 degrees: a picture of its own.
+    static PictureRef turnedOf(const PictureRef& source);
+    // An empty picture: an object of its own that draws nothing.
+    static PictureRef blank();
+
+    ~Picture();
+    bool isBlank() const { return !m_renderer; }
+    QSize nominalSize() const { return m_size; }
+    bool turned() const { return m_turned; }
+    void paint(QPainter& painter, const QRectF& box) const;
+    // The picture rendered into a transparent pixmap of `size` device-independent pixels.
+    QPixmap toPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
+    QCursor toCursor(int size, QPoint hotSpot) const;
+
+    struct Token {};
+    Picture(Token, std::shared_ptr<QSvgRenderer> renderer, QSize size, bool turned);
+
+private:
+    std::shared_ptr<QSvgRenderer> m_renderer;
+    QSize m_size;
+    bool m_turned = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), m_picture(Picture::blank())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureBox::setGeometryTwips(const TwipsRect& box) { setGeometry(box.toPixels()); }
+
+void PictureBox::setPicture(PictureRef picture)
+{
+    if (picture == m_picture) return;
+    m_picture = std::move(picture);
+    update();
+}
+
+void PictureBox::setBordered(bool bordered)
+{
+    m_bordered = bordered;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_bordered) {
+        // A thin sunken frame, as a fixed-single border draws it.
+        painter.setPen(QColor(96, 96, 96));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        m_picture->paint(painter, QRectF(rect().adjusted(1, 1, -1, -1)));
+    } else {
+        m_picture->paint(painter, QRectF(rect()));
+    }
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) { m_click.press(event); }
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_click.release(event, rect()) && m_onClick) m_onClick();
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// A picture element: shows one picture stretched to its box, optionally framed by a thin border.
+
+#include "platform/Picture.h"
+#include "platform/Click.h"
+#include "platform/Units.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    void setGeometryTwips(const TwipsRect& box);
+    void setPicture(PictureRef picture);
+    const PictureRef& picture() const { return m_picture; }
+    void setBordered(bool bordered);
+    void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PictureRef m_picture;
+    bool m_bordered = false;
+    ClickDetector m_click;
+    std::function<void()> m_onClick;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// A button that acts the moment any mouse button goes down on it. It has no click, takes no keyboard focus,
+// ignores every key and has no mnemonic, so the keyboard can never press it.
+
+#include "platform/Fonts.h"
+#include "platform/Units.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace platform {
+
+class PressButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PressButton(QWidget* parent = nullptr);
+
+    void setGeometryTwips(const TwipsRect& box);
+    void setDesignFont(const FontSpec& spec);
+    void setOnPress(std::function<void()> onPress) { m_onPress = std::move(onPress); }
+    void setCaption(const QString& caption);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* event) override;
+
+private:
+    std::function<void()> m_onPress;
+};
+
+}  // namespace platform

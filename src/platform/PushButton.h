@@ -1,0 +1,34 @@
+#pragma once
+// A push button placed in twips, with an optional coloured face. It is clicked by the mouse, and by Enter
+// or the space bar while it has the keyboard focus.
+
+#include "platform/Fonts.h"
+#include "platform/Units.h"
+
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PushButton(QWidget* parent = nullptr);
+
+    void setGeometryTwips(const TwipsRect& box);
+    void setDesignFont(const FontSpec& spec);
+    void setFaceColour(std::optional<std::uint32_t> colour);
+    std::optional<std::uint32_t> faceColour() const { return m_face; }
+    void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+
+private:
+    std::optional<std::uint32_t> m_face;
+    std::function<void()> m_onClick;
+};
+
+// Places a widget at a box given in twips.
+void placeTwips(QWidget& widget, const TwipsRect& box);
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/Window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+Window::Window(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setAutoFillBackground(true);
+}
+
+void Window::setClientSizeTwips(int width, int height) { setFixedSize(px(width), px(height)); }
+
+void Window::setBackground(std::uint32_t colour)
+{
+    m_background = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgr(colour));
+    setPalette(pal);
+}
+
+void Window::showCentred()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_onClose) m_onClose();
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// A top-level window with a fixed client size, minimise and close buttons only, and a background colour.
+// The program centres it itself at every showing; a close request is never refused.
+
+#include "platform/Units.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+
+    void setClientSizeTwips(int width, int height);
+    void setBackground(std::uint32_t colour);
+    std::uint32_t background() const { return m_background; }
+    // Shows the window centred on the screen it would appear on.
+    void showCentred();
+    // Runs inside the close request, before the window hides.
+    void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> m_onClose;
+    std::uint32_t m_background = 0;
+};
+
+}  // namespace platform

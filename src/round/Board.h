@@ -1,0 +1,56 @@
+#pragma once
+// What the round engine works on: the elements and timers of one game screen, which the screen owns.
+
+#include "game/Types.h"
+#include "platform/Label.h"
+#include "platform/PictureBox.h"
+#include "platform/PressButton.h"
+#include "platform/PushButton.h"
+#include "platform/TextField.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <cstdint>
+
+namespace game {
+
+struct Board {
+    platform::Window* window = nullptr;
+    platform::PictureBox* deme = nullptr;
+    platform::PictureBox* deme2 = nullptr;
+    std::array<platform::PictureBox*, kSlotCount> youso{};
+    platform::PictureBox* katip = nullptr;
+    platform::PictureBox* watasi = nullptr;        // Strongest only
+    platform::Label* gourei0 = nullptr;
+    std::array<platform::Label*, 9> ten{};          // nullptr where the screen has no such member
+    std::array<platform::Label*, 11> endme{};       // Strongest only
+    platform::PushButton* go = nullptr;
+    platform::PressButton* teisi = nullptr;
+    platform::PressButton* teisi2 = nullptr;
+    platform::PushButton* command1 = nullptr;
+    platform::PushButton* command2 = nullptr;
+    platform::TextField* text1 = nullptr;
+    platform::TextField* text2 = nullptr;
+
+    platform::Timer* goT = nullptr;
+    platform::Timer* goureiT = nullptr;
+    platform::Timer* goureiTT = nullptr;
+    platform::Timer* goureiT2 = nullptr;
+    platform::Timer* hanT = nullptr;
+    platform::Timer* katiT = nullptr;
+    platform::Timer* atodasiT = nullptr;
+    platform::Timer* taiT = nullptr;
+    platform::Timer* syouri = nullptr;
+    platform::Timer* syouri2 = nullptr;
+    platform::Timer* roopT = nullptr;
+    platform::Timer* endingT = nullptr;             // Strongest only
+};
+
+// The roulette counters of one level: they last for the whole run, across visits.
+struct RouletteCounters {
+    std::int32_t atodasiCount = 0;
+    std::int32_t taiCount = 0;
+};
+
+}  // namespace game

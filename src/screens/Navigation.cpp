@@ -1,0 +1,58 @@
+#include "screens/Navigation.h"
+
+#include "screens/EndingRoll.h"
+#include "shell/Shell.h"
+#include "sound/Sound.h"
+
+#include <QMetaObject>
+
+namespace game {
+
+Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
+    : m_timers(timers), m_random(random)
+{
+    m_title = std::make_unique<Title>(
+        m_timers, TitleHooks{[this](Level level) { openLevel(level); }, [this] {
+                                 if (m_onExit) m_onExit();
+                             }});
+}
+
+Navigation::~Navigation() = default;
+
+void Navigation::start()
+{
+    m_title->create();
+    m_title->showFirst();
+}
+
+void Navigation::openLevel(Level level)
+{
+    if (m_game) return;
+    discardClosed();
+    m_game = std::make_unique<GameScreen>(gameDesign(level), m_timers, m_random,
+                                          m_counters[static_cast<size_t>(levelIndex(level))],
+                                          GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
+                                                          [](QWidget* owner) { openHomepage(owner); }});
+    m_game->load();
+    m_title->window().hide();
+    if (EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
+    m_game->show();
+    sound::soundClose(sound::kOpeningMusic);
+}
+
+void Navigation::onGameClosed()
+{
+    // Show the title inside the close, so there is never a moment without a window.
+    m_title->window().show();
+    m_closing = std::move(m_game);
+    // The screen is discarded once its own close handling has returned.
+    QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
+}
+
+void Navigation::unlockAfter(Level level)
+{
+    if (level == Level::Normal) m_title->command(Level::Strong).setEnabled(true);
+    else if (level == Level::Strong) m_title->command(Level::Strongest).setEnabled(true);
+}
+
+}  // namespace game

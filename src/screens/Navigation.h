@@ -1,0 +1,54 @@
+#pragma once
+// The moves between the title and the game screens: at most one game screen exists, and the title is
+// shown exactly when none does.
+
+#include "round/Board.h"
+#include "screens/GameScreen.h"
+#include "screens/Title.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class RandomSource;
+class TimerService;
+}  // namespace platform
+
+namespace game {
+
+class Navigation {
+public:
+    Navigation(platform::TimerService& timers, platform::RandomSource& random);
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+    ~Navigation();
+
+    // Runs the title's creation step and shows it; the title's close ends the run through `onExit`.
+    void start();
+    void setOnExit(std::function<void()> onExit) { m_onExit = std::move(onExit); }
+
+    Title& title() { return *m_title; }
+    GameScreen* gameScreen() { return m_game.get(); }
+    const RouletteCounters& counters(Level level) const { return m_counters[static_cast<size_t>(levelIndex(level))]; }
+    // Drops a closed screen now rather than on the next pass of the event loop.
+    void discardClosed() { m_closing.reset(); }
+
+private:
+    void openLevel(Level level);
+    void onGameClosed();
+    void unlockAfter(Level level);
+
+    platform::TimerService& m_timers;
+    platform::RandomSource& m_random;
+    std::array<RouletteCounters, kLevelCount> m_counters{};
+    std::unique_ptr<Title> m_title;
+    std::unique_ptr<GameScreen> m_game;
+    std::unique_ptr<GameScreen> m_closing;
+    QObject m_context;
+    std::function<void()> m_onExit;
+};
+
+}  // namespace game

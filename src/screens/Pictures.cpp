@@ -1,0 +1,44 @@
+#include "screens/Pictures.h"
+
+namespace game {
+
+using platform::Picture;
+
+const PictureSet& pictures()
+{
+    static const PictureSet set = [] {
+        PictureSet s;
+        s.rockUp = Picture::fromSvg(QStringLiteral(":/assets/rock.svg"), {286, 348});
+        s.scissorsUp = Picture::fromSvg(QStringLiteral(":/assets/scissors.svg"), {195, 350});
+        s.paperUp = Picture::fromSvg(QStringLiteral(":/assets/paper.svg"), {286, 352});
+        s.paperDown = Picture::turnedOf(s.paperUp);
+        s.rockDown = Picture::turnedOf(s.rockUp);
+        s.scissorsDown = Picture::turnedOf(s.scissorsUp);
+        s.cheer = Picture::fromSvg(QStringLiteral(":/assets/cheer.svg"), {350, 284});
+        s.silhouette = Picture::fromSvg(QStringLiteral(":/assets/silhouette.svg"), {93, 95});
+        s.crab = Picture::fromSvg(QStringLiteral(":/assets/crab.svg"), {32, 32});
+        return s;
+    }();
+    return set;
+}
+
+platform::PictureRef PictureSet::forArt(Art art) const
+{
+    switch (art) {
+    case Art::RockUp: return rockUp;
+    case Art::ScissorsUp: return scissorsUp;
+    case Art::PaperUp: return paperUp;
+    case Art::PaperDown: return paperDown;
+    case Art::RockDown: return rockDown;
+    case Art::ScissorsDown: return scissorsDown;
+    case Art::Cheer: return cheer;
+    case Art::Silhouette: return silhouette;
+    case Art::None: break;
+    }
+    // Every element without a picture gets one empty picture of its own.
+    return Picture::blank();
+}
+
+QCursor crabCursor() { return pictures().crab->toCursor(32, {16, 16}); }
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// The program's pictures, loaded once and shared by every screen, so a picture's identity tells which
+// slot it came from.
+
+#include "platform/Picture.h"
+#include "screens/Design.h"
+
+#include <QCursor>
+
+namespace game {
+
+struct PictureSet {
+    platform::PictureRef rockUp, scissorsUp, paperUp;
+    platform::PictureRef paperDown, rockDown, scissorsDown;
+    platform::PictureRef cheer, silhouette, crab;
+
+    platform::PictureRef forArt(Art art) const;
+};
+
+const PictureSet& pictures();
+// The crab pointer over the title's buttons and readme link.
+QCursor crabCursor();
+
+}  // namespace game

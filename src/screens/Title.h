@@ -1,0 +1,67 @@
+#pragma once
+// The title screen: the blinking title, the rules, the readme link and one button per level. It lives for
+// the whole run and holds the unlock state of the higher levels in its buttons' enabled flags.
+
+#include "game/Types.h"
+#include "platform/Label.h"
+#include "platform/PictureBox.h"
+#include "platform/PushButton.h"
+#include "platform/TextField.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class TimerService;
+}
+
+namespace game {
+
+inline constexpr std::uint32_t kTitleGreen = 0x00C000;
+inline constexpr std::uint32_t kTitleLightGreen = 0x80FF80;
+inline constexpr int kTitleBlinkMs = 300;
+
+struct TitleHooks {
+    std::function<void(Level)> openLevel;
+    std::function<void()> closed;  // after the title's own close step; the program ends
+};
+
+class Title {
+public:
+    Title(platform::TimerService& timers, TitleHooks hooks);
+    Title(const Title&) = delete;
+    Title& operator=(const Title&) = delete;
+    ~Title();
+
+    // The title's creation step and its first showing, centred.
+    void create();
+    void showFirst();
+
+    platform::Window& window() { return *m_window; }
+    // Label1 has the members 0, 1 and 5.
+    platform::Label* label1(int index) const;
+    // Command1, Command2, Command3: the level buttons.
+    platform::PushButton& command(Level level) const;
+    platform::PictureBox& youso(int index) const { return *m_youso.at(static_cast<size_t>(index)); }
+    platform::TextField& text1() { return m_text1; }
+    platform::Timer& timer1() { return *m_timer1; }
+
+    void onLabel1Click(int index);
+
+private:
+    void build();
+    void blink();
+
+    TitleHooks m_hooks;
+    std::unique_ptr<platform::Window> m_window;
+    std::array<platform::Label*, 6> m_label1{};
+    std::array<platform::PushButton*, kLevelCount> m_command{};
+    std::array<platform::PictureBox*, 3> m_youso{};
+    platform::TextField m_text1{QStringLiteral("Text1")};
+    std::unique_ptr<platform::Timer> m_timer1;
+};
+
+}  // namespace game
