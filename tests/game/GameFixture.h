@@ -1,0 +1,92 @@
+#pragma once
+// A whole game on the virtual clock: navigation with its title, a scripted random source and an
+// interpreter that records every command text.
+
+#include "media/Interpreter.h"
+#include "platform/Random.h"
+#include "platform/VirtualClock.h"
+#include "screens/Navigation.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingInterpreter final : public media::Interpreter {
+public:
+    int send(std::string_view command) override
+    {
+        m_commands.emplace_back(command);
+        return 0;
+    }
+    std::vector<std::string>& commands() { return m_commands; }
+
+private:
+    std::vector<std::string> m_commands;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = media::installInterpreter(&recorder);
+        nav = std::make_unique<game::Navigation>(clock, random);
+        nav->setOnExit([this] { ++exits; });
+        nav->start();
+    }
+
+    void TearDown() override
+    {
+        nav.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        media::installInterpreter(m_previous);
+    }
+
+    game::Title& title() { return nav->title(); }
+    game::GameScreen* screen() { return nav->gameScreen(); }
+    game::Board& board() { return nav->gameScreen()->board(); }
+
+    std::vector<std::string>& commands() { return recorder.commands(); }
+    std::vector<std::string> takeCommands()
+    {
+        std::vector<std::string> taken;
+        taken.swap(recorder.commands());
+        return taken;
+    }
+
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(widget, button);
+        QTest::mouseRelease(widget, button);
+    }
+
+    // Opens a level from the title, as its button would.
+    game::GameScreen& open(game::Level level)
+    {
+        title().command(level).setEnabled(true);
+        click(&title().command(level));
+        return *nav->gameScreen();
+    }
+
+    // Closes the open game screen by its close box and lets the event loop discard it.
+    void closeScreen()
+    {
+        screen()->window().close();
+        QCoreApplication::processEvents();
+    }
+
+    platform::VirtualClock clock;
+    platform::ScriptedRandom random;
+    RecordingInterpreter recorder;
+    std::unique_ptr<game::Navigation> nav;
+    int exits = 0;
+
+private:
+    media::Interpreter* m_previous = nullptr;
+};

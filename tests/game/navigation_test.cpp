@@ -1,0 +1,101 @@
+// Opening and closing game screens: at most one exists, the title is shown exactly when none does, a
+// closed screen leaves nothing running, and only the title's close ends the program.
+
+#include "GameFixture.h"
+
+#include "round/LevelRules.h"
+
+using game::Level;
+
+using Navigation = GameFixture;
+
+struct ScreenWindow {
+    Level level;
+    const char* caption;
+    QSize size;
+    QColor background;
+};
+
+class NavigationPerLevel : public GameFixture, public ::testing::WithParamInterface<ScreenWindow> {};
+
+TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
+{
+    const ScreenWindow s = GetParam();
+    const QPoint titleAt = title().window().pos();
+    game::GameScreen& g = open(s.level);
+    EXPECT_FALSE(title().window().isVisible());
+    EXPECT_TRUE(g.window().isVisible());
+    EXPECT_EQ(g.window().windowTitle(), s.caption);
+    EXPECT_EQ(g.window().size(), s.size);
+    EXPECT_EQ(g.window().palette().color(QPalette::Window), s.background);
+    EXPECT_FALSE(g.window().windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    click(g.board().command2);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(title().window().isVisible());
+    EXPECT_EQ(title().window().pos(), titleAt);
+    EXPECT_EQ(clock.pendingNames(), (std::vector<std::string>{"Timer1"}));
+    EXPECT_EQ(exits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NavigationPerLevel,
+                         ::testing::Values(ScreenWindow{Level::Normal, "tamaroku", {834, 622}, {192, 255, 192}},
+                                           ScreenWindow{Level::Strong, "tamaroku2", {827, 634}, {255, 255, 192}},
+                                           ScreenWindow{Level::Strongest, "tamaroku3", {823, 628}, {255, 192, 255}}));
+
+TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
+{
+    open(Level::Normal);
+    takeCommands();
+    const auto viaButton = [&] {
+        click(board().command2);
+        return takeCommands();
+    }();
+    open(Level::Normal);
+    takeCommands();
+    screen()->window().close();
+    EXPECT_EQ(takeCommands(), viaButton);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(title().window().isVisible());
+}
+
+TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
+{
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        game::GameScreen& g = open(level);
+        // Switch every timer of the screen on, as play would at one moment or another.
+        for (platform::Timer* t : g.timers()) t->setEnabled(true);
+        clock.advance(15);
+        closeScreen();
+        EXPECT_EQ(clock.pendingNames(), (std::vector<std::string>{"Timer1"}));
+        takeCommands();
+        clock.advance(120000);
+        // Only the blink ran; no step of the closed screen sent anything.
+        EXPECT_TRUE(commands().empty());
+    }
+}
+
+TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
+{
+    open(Level::Normal);
+    closeScreen();
+    EXPECT_EQ(exits, 0);
+    title().window().close();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(commands().back(), "close \"openmu2.mp3\"");
+}
+
+TEST_F(Navigation, EveryOpeningBuildsTheScreenAfresh)
+{
+    game::GameScreen& first = open(Level::Strongest);
+    first.board().ten[2]->setText("5");
+    first.board().window->setBackground(0);
+    first.board().atodasiT->setInterval(game::levelRules(Level::Strongest).atodasiTimingMs);
+    first.board().endme[0]->setTopTwips(100);
+    closeScreen();
+    game::GameScreen& again = open(Level::Strongest);
+    EXPECT_EQ(again.board().ten[2]->text(), "0");
+    EXPECT_EQ(again.board().window->background(), 0xFFC0FFu);
+    EXPECT_EQ(again.board().atodasiT->interval(), game::levelRules(Level::Strongest).atodasiLateMs);
+    EXPECT_EQ(again.board().endme[0]->topTwips(), 9420);
+}

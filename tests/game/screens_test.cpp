@@ -1,0 +1,249 @@
+// Each game screen as it opens: exactly the designed elements shown, each picture slot holding its own
+// picture, the stacking of the overlaps that occur in play, and the keyboard focus and tab order.
+
+#include "GameFixture.h"
+
+#include "platform/Units.h"
+#include "screens/Design.h"
+#include "screens/Pictures.h"
+
+#include <set>
+
+using game::Element;
+using game::ElementRef;
+using game::Level;
+using platform::px;
+
+namespace {
+
+std::set<QWidget*> shownChildren(QWidget& window)
+{
+    std::set<QWidget*> shown;
+    for (QObject* o : window.children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) shown.insert(w);
+    return shown;
+}
+
+// Parts of a label that lie inside the client area and so can be seen.
+bool insideClientArea(QWidget* w) { return w->geometry().intersects(w->parentWidget()->rect()); }
+
+int zIndex(QWidget* w) { return static_cast<int>(w->parentWidget()->children().indexOf(w)); }
+
+// The next widget that the tab key can reach, as the focus chain runs.
+QWidget* nextTabStop(QWidget* from)
+{
+    QWidget* w = from->nextInFocusChain();
+    while (w != from && !(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+    return w;
+}
+
+}  // namespace
+
+class ScreenAtOpening : public GameFixture, public ::testing::WithParamInterface<Level> {};
+
+TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
+{
+    game::GameScreen& g = open(GetParam());
+    game::Board& b = g.board();
+    std::set<QWidget*> expected{b.deme, b.deme2, b.ten[0], b.ten[1], b.ten[2], b.ten[3], b.ten[4], b.ten[5],
+                                b.go,   b.command1, b.command2};
+    std::set<QWidget*> visible;
+    for (QWidget* w : shownChildren(g.window()))
+        if (insideClientArea(w)) visible.insert(w);
+    EXPECT_EQ(visible, expected);
+
+    EXPECT_EQ(b.ten[0]->text(), "0");
+    EXPECT_EQ(b.ten[1]->text(), "対");
+    EXPECT_EQ(b.ten[2]->text(), "0");
+    EXPECT_EQ(b.ten[4]->text(), "わたし");
+    EXPECT_EQ(b.ten[5]->text(), "");
+    EXPECT_EQ(b.ten[7]->text(), "リーチ");
+    EXPECT_EQ(b.ten[8]->text(), "リーチ");
+    EXPECT_EQ(b.gourei0->text(), "じゃん");
+    EXPECT_EQ(b.go->text(), "勝　負");
+    EXPECT_EQ(b.teisi->text(), "Stop");
+    EXPECT_EQ(b.teisi2->text(), "↑Stop↓");
+    EXPECT_EQ(b.command1->text(), "ホームページ");
+    for (int i : {0, 1, 2}) EXPECT_EQ(b.ten[static_cast<size_t>(i)]->colour(), 0xC000C0u);
+    EXPECT_EQ(b.text1->text(), "");
+    EXPECT_EQ(b.text2->text(), "0");
+    EXPECT_TRUE(b.deme->picture()->isBlank());
+    EXPECT_TRUE(b.deme2->picture()->isBlank());
+    for (platform::Timer* t : g.timers()) EXPECT_FALSE(t->enabled() && t != b.roopT) << t->name();
+}
+
+TEST_P(ScreenAtOpening, EachSlotHoldsItsOwnPicture)
+{
+    game::Board& b = open(GetParam()).board();
+    const game::PictureSet& p = game::pictures();
+    const std::array<platform::PictureRef, 6> slotPictures{p.rockUp, p.scissorsUp, p.paperUp, p.paperDown, p.rockDown,
+                                                    p.scissorsDown};
+    for (size_t i = 0; i < slotPictures.size(); ++i) EXPECT_EQ(b.youso[i]->picture(), slotPictures[i]) << i;
+    EXPECT_TRUE(p.paperDown->turned());
+    EXPECT_FALSE(p.paperUp->turned());
+    // The blank is a picture of its own: it matches no hand slot, and neither do the empty displays.
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_NE(b.youso[6]->picture(), b.youso[i]->picture());
+        EXPECT_NE(b.deme->picture(), b.youso[i]->picture());
+    }
+    EXPECT_TRUE(b.youso[6]->picture()->isBlank());
+    EXPECT_EQ(b.katip->picture(), p.cheer);
+    EXPECT_EQ(b.katip->width(), b.katip->height());
+}
+
+TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
+{
+    const game::GameDesign& d = game::gameDesign(GetParam());
+    game::Board& b = open(GetParam()).board();
+    EXPECT_EQ(b.deme->geometry(), d.deme.box.toPixels());
+    EXPECT_EQ(b.youso[1]->geometry(), d.youso[1].box.toPixels());
+    EXPECT_EQ(b.ten[0]->geometry(), d.ten[0]->box.toPixels());
+    EXPECT_EQ(b.go->geometry(), d.go.box.toPixels());
+    EXPECT_EQ(b.ten[0]->font().pixelSize(), 64);   // 48 pt
+    EXPECT_EQ(b.gourei0->font().pixelSize(), 80);  // 60 pt
+    EXPECT_EQ(b.ten[7]->font().pixelSize(), 29);   // 21.75 pt
+    EXPECT_TRUE(b.ten[7]->font().italic());
+    EXPECT_EQ(b.command2->font().pixelSize(), 16); // 12 pt
+}
+
+TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
+{
+    const game::GameDesign& d = game::gameDesign(GetParam());
+    game::Board& b = open(GetParam()).board();
+    for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
+        b.ten[5]->setText(QString::fromUtf8(text));
+        EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0, d.ten[5]->box.left + d.ten[5]->box.width / 2.0,
+                    15);
+        EXPECT_GT(b.ten[5]->width(), px(345));
+    }
+    for (const char* text : {"け ん", "あ い", "こ で"}) {
+        b.gourei0->setText(QString::fromUtf8(text));
+        EXPECT_NEAR(b.gourei0->geometry().center().x(), d.gourei0.box.toPixels().center().x(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScreenAtOpening, ::testing::Values(Level::Normal, Level::Strong, Level::Strongest));
+
+using Screens = GameFixture;
+
+TEST_F(Screens, StrongestShowsNoneOfItsEndingElementsAtOpening)
+{
+    game::Board& b = open(Level::Strongest).board();
+    EXPECT_TRUE(b.watasi->isHidden());
+    EXPECT_TRUE(b.ten[6]->isHidden());
+    for (int i = 0; i < game::kEndmeCount; ++i) {
+        platform::Label* line = b.endme[static_cast<size_t>(i)];
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(line->topTwips(), i == 8 ? 9450 : 9420);
+        EXPECT_EQ(line->leftTwips(), 450);
+        EXPECT_GE(line->y(), b.window->height());
+    }
+    EXPECT_EQ(b.endme[3]->text(), "年齢性別：非公開");
+    EXPECT_EQ(b.endme[6]->text(), "ＢＧＭ：Freeware");
+}
+
+TEST_F(Screens, OnlyStrongestHasTheWinMarkAndTheEndingLines)
+{
+    for (Level level : {Level::Normal, Level::Strong}) {
+        game::Board& b = open(level).board();
+        EXPECT_EQ(b.ten[6], nullptr);
+        EXPECT_EQ(b.watasi, nullptr);
+        EXPECT_EQ(b.endme[0], nullptr);
+        EXPECT_EQ(b.endingT, nullptr);
+        closeScreen();
+    }
+}
+
+TEST_F(Screens, ButtonsLieAboveEveryLabelAndPictureAndTheListedOrderHolds)
+{
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        game::GameScreen& g = open(level);
+        const auto& stacking = g.design().stacking;
+        for (size_t i = 1; i < stacking.size(); ++i)
+            EXPECT_GT(zIndex(g.widget(stacking[i - 1])), zIndex(g.widget(stacking[i]))) << int(level) << " " << i;
+        int lowestButton = 1 << 30;
+        for (Element e : {Element::Go, Element::Teisi, Element::Teisi2, Element::Command1, Element::Command2})
+            lowestButton = std::min(lowestButton, zIndex(g.widget({e})));
+        for (const ElementRef& r : stacking) EXPECT_LT(zIndex(g.widget(r)), lowestButton);
+        closeScreen();
+    }
+}
+
+TEST_F(Screens, OverlapsInPlayShowTheUpperElement)
+{
+    game::Board& b = open(Level::Strongest).board();
+    // A rising credit line passes behind the silhouette and behind the buttons at the top right.
+    b.watasi->show();
+    const QPoint overSilhouette = b.watasi->geometry().center();
+    b.endme[0]->setGeometryTwips({450, 2500, 0, 555});
+    b.endme[0]->setText(QStringLiteral("メッセージ：とてもとてもとてもとてもとても長い行"));
+    ASSERT_TRUE(b.endme[0]->geometry().contains(overSilhouette));
+    EXPECT_EQ(b.window->childAt(overSilhouette), b.watasi);
+    b.endme[0]->setTopTwips(300);
+    const QPoint overClose = b.command2->geometry().center();
+    ASSERT_TRUE(b.endme[0]->geometry().contains(overClose));
+    EXPECT_EQ(b.window->childAt(overClose), b.command2);
+    // The Stop buttons lie over the hand button and the chant.
+    EXPECT_TRUE(b.teisi->geometry().intersects(b.youso[1]->geometry()));
+    EXPECT_GT(zIndex(b.teisi), zIndex(b.youso[1]));
+    EXPECT_GT(zIndex(b.teisi2), zIndex(b.gourei0));
+}
+
+TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
+{
+    struct Row {
+        Level level;
+        Element focus;
+        std::vector<Element> order;
+    };
+    for (const Row& r : {Row{Level::Normal, Element::Go, {Element::Teisi, Element::Go, Element::Teisi2,
+                                                          Element::Command1, Element::Command2}},
+                         Row{Level::Strong, Element::Command2, {Element::Command2, Element::Command1,
+                                                                Element::Teisi2, Element::Go, Element::Teisi}},
+                         Row{Level::Strongest, Element::Go, {Element::Teisi, Element::Go, Element::Teisi2,
+                                                             Element::Command1, Element::Command2}}}) {
+        game::GameScreen& g = open(r.level);
+        EXPECT_EQ(g.window().focusWidget(), g.widget({r.focus}));
+        // The Stop buttons answer only the mouse, so the tab key passes over them.
+        std::vector<QWidget*> stops;
+        for (Element e : r.order)
+            if (e != Element::Teisi && e != Element::Teisi2) stops.push_back(g.widget({e}));
+        for (size_t i = 0; i < stops.size(); ++i)
+            EXPECT_EQ(nextTabStop(stops[i]), stops[(i + 1) % stops.size()]) << int(r.level) << " " << i;
+        // The Stop buttons never take the focus; labels and pictures neither.
+        EXPECT_EQ(g.board().teisi->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(g.board().teisi2->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(g.board().deme->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(g.board().ten[0]->focusPolicy(), Qt::NoFocus);
+        closeScreen();
+    }
+}
+
+TEST_F(Screens, EnterClosesTheStrongScreenAtOnceButStartsARoundElsewhere)
+{
+    game::GameScreen& strong = open(Level::Strong);
+    QTest::keyClick(strong.window().focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(screen(), nullptr);
+    for (Level level : {Level::Normal, Level::Strongest}) {
+        game::GameScreen& g = open(level);
+        QTest::keyClick(g.window().focusWidget(), Qt::Key_Return);
+        ASSERT_NE(screen(), nullptr);
+        EXPECT_TRUE(g.board().go->isHidden());
+        EXPECT_TRUE(g.board().goT->enabled());
+        closeScreen();
+    }
+}
+
+TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
+{
+    game::GameScreen& g = open(Level::Normal);
+    takeCommands();
+    for (QWidget* w : {static_cast<QWidget*>(g.board().ten[0]), static_cast<QWidget*>(g.board().ten[3]),
+                       static_cast<QWidget*>(g.board().deme), static_cast<QWidget*>(g.board().deme2)})
+        click(w);
+    g.board().katip->show();
+    click(g.board().katip);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_FALSE(g.board().go->isHidden());
+    EXPECT_EQ(clock.pendingCount(), 2);  // the blink and the music loop
+}

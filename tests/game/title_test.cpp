@@ -1,0 +1,146 @@
+// The title screen as a player meets it: its window and elements, the blink, the locked levels, the
+// keyboard, and the readme link being the only label that reacts.
+
+#include "GameFixture.h"
+
+#include "platform/Units.h"
+#include "screens/Pictures.h"
+
+#include <QApplication>
+
+using game::Level;
+using platform::px;
+
+using Title = GameFixture;
+
+TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
+{
+    platform::Window& w = title().window();
+    EXPECT_EQ(w.windowTitle(), "tamaroku");
+    EXPECT_EQ(w.size(), QSize(669, 325));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(192, 255, 255));
+    EXPECT_FALSE(w.windowIcon().isNull());
+
+    EXPECT_EQ(title().label1(0)->text(), "タマロク");
+    EXPECT_EQ(title().label1(1)->text(), "３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください");
+    EXPECT_EQ(title().label1(5)->text(), "お読みください");
+    EXPECT_EQ(title().label1(2), nullptr);
+    // The title keeps its box centred on the window, whatever its text's width.
+    const QRect t = title().label1(0)->geometry();
+    EXPECT_NEAR(t.center().x(), w.width() / 2, 1);
+    EXPECT_EQ(t.top(), px(300));
+    EXPECT_TRUE(title().label1(5)->font().underline());
+    EXPECT_EQ(title().label1(1)->geometry().topLeft(), QPoint(px(555), px(1530)));
+
+    struct Row {
+        Level level;
+        const char* text;
+        QPoint at;
+        QColor face;
+        bool enabled;
+    };
+    for (const Row& r : {Row{Level::Normal, "普通", {px(1635), px(2910)}, QColor(128, 128, 255), true},
+                         Row{Level::Strong, "強", {px(4200), px(2910)}, QColor(255, 128, 128), false},
+                         Row{Level::Strongest, "最強", {px(6750), px(2910)}, QColor(255, 0, 0), false}}) {
+        platform::PushButton& b = title().command(r.level);
+        EXPECT_EQ(b.text(), r.text);
+        EXPECT_EQ(b.geometry(), QRect(r.at, QSize(px(1635), px(675))));
+        EXPECT_EQ(b.palette().color(QPalette::Button), r.face);
+        EXPECT_EQ(b.isEnabled(), r.enabled);
+        EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
+    }
+    EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(title().youso(0).picture(), game::pictures().rockUp);
+    EXPECT_EQ(title().youso(1).picture(), game::pictures().scissorsUp);
+    EXPECT_EQ(title().youso(2).picture(), game::pictures().paperUp);
+    EXPECT_EQ(title().text1().text(), "Text1");
+}
+
+TEST_F(Title, NoTwoVisibleElementsOverlap)
+{
+    const QObjectList children = title().window().children();
+    std::vector<QRect> boxes;
+    for (QObject* o : children)
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) boxes.push_back(w->geometry());
+    ASSERT_EQ(boxes.size(), 9u);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+}
+
+TEST_F(Title, TitleBlinksEvery300msAlsoWhileHidden)
+{
+    platform::Label& t = *title().label1(0);
+    EXPECT_EQ(t.colour(), 0x00C000u);
+    clock.advance(299);
+    EXPECT_EQ(t.colour(), 0x00C000u);
+    clock.advance(1);
+    EXPECT_EQ(t.colour(), 0x80FF80u);
+    clock.advance(300);
+    EXPECT_EQ(t.colour(), 0x00C000u);
+
+    open(Level::Normal);
+    clock.advance(300);
+    EXPECT_EQ(t.colour(), 0x80FF80u);
+    closeScreen();
+    clock.advance(300);
+    EXPECT_EQ(t.colour(), 0x00C000u);
+}
+
+TEST_F(Title, LockedLevelsIgnoreClicks)
+{
+    click(&title().command(Level::Strong));
+    click(&title().command(Level::Strongest));
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(title().window().isVisible());
+    EXPECT_EQ(commands().size(), 1u);
+}
+
+TEST_F(Title, EnterAndSpaceOnTheFocusedNormalButtonOpenTheNormalScreen)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QWidget* focused = title().window().focusWidget();
+        ASSERT_EQ(focused, &title().command(Level::Normal));
+        QTest::keyClick(focused, key);
+        ASSERT_NE(screen(), nullptr) << key;
+        EXPECT_EQ(screen()->level(), Level::Normal);
+        closeScreen();
+    }
+}
+
+TEST_F(Title, TabMovesThroughTheEnabledLevelButtonsInOrder)
+{
+    platform::PushButton& normal = title().command(Level::Normal);
+    EXPECT_EQ(normal.nextInFocusChain(), &title().command(Level::Strong));
+    EXPECT_EQ(title().command(Level::Strong).nextInFocusChain(), &title().command(Level::Strongest));
+    for (int i : {0, 1, 5}) EXPECT_EQ(title().label1(i)->focusPolicy(), Qt::NoFocus);
+    for (int i : {0, 1, 2}) EXPECT_EQ(title().youso(i).focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Title, UnlockedLevelsStayUnlockedThroughVisits)
+{
+    // What a won Normal match does to the title.
+    title().command(Level::Strong).setEnabled(true);
+    for (int visit = 0; visit < 3; ++visit) {
+        click(&title().command(Level::Normal));
+        ASSERT_NE(screen(), nullptr);
+        closeScreen();
+        EXPECT_TRUE(title().command(Level::Strong).isEnabled());
+        EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
+    }
+    click(&title().command(Level::Strong));
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->level(), Level::Strong);
+}
+
+TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
+{
+    title().command(Level::Strong).setEnabled(true);
+    title().command(Level::Strongest).setEnabled(true);
+    nav = std::make_unique<game::Navigation>(clock, random);
+    nav->start();
+    EXPECT_FALSE(title().command(Level::Strong).isEnabled());
+    EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
+}
