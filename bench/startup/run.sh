@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Start-up of the game against a bare Qt window, side by side in one run under a private X server.
+# usage: bench/startup/run.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-15}
+tmp=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
+export XDG_RUNTIME_DIR="$tmp/runtime"; mkdir -m 0700 "$XDG_RUNTIME_DIR"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb=$!
+while [ ! -s "$tmp/display" ]; do sleep 0.05; done
+export DISPLAY=":$(cat "$tmp/display")" QT_QPA_PLATFORM=xcb
+cd "$tmp"
+bench="$build/bench/startup/startup_bench"
+# Alternate the two so that both meet the same machine state.
+"$bench" 669x325 c0ffff 1 0 -- "$build/bench/startup/bare_window" >/dev/null
+"$bench" 669x325 c0ffff 1 0 -- "$build/tamaroku" >/dev/null
+"$bench" 669x325 c0ffff "$runs" 0 -- "$build/bench/startup/bare_window"
+"$bench" 669x325 c0ffff "$runs" 10 -- "$build/tamaroku"
