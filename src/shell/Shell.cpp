@@ -1,34 +1,82 @@
 #include "shell/Shell.h"
 
+#include "shell/DetachedProcess.h"
+
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace game {
 namespace {
 
-// The error numbers the desktop's shell answers with.
-constexpr int kFileNotFound = 2;
-constexpr int kNoAssociation = 31;
-constexpr int kStarted = 42;
+const QString kOpenerName = QStringLiteral("xdg-open");
+
+// The search path of execvp: PATH, or the system's default when it is unset.
+QString searchPath()
+{
+    if (qEnvironmentVariableIsSet("PATH")) return qEnvironmentVariable("PATH");
+    char fallback[256] = {};
+    const size_t length = ::confstr(_CS_PATH, fallback, sizeof fallback);
+    return length > 0 && length <= sizeof fallback ? QString::fromLocal8Bit(fallback) : QStringLiteral("/usr/bin:/bin");
+}
+
+// A relative or empty PATH entry would run whatever lies in the working directory, so only absolute ones count.
+QString findOpener()
+{
+    const QStringList entries = searchPath().split(QLatin1Char(':'));
+    for (const QString& entry : entries) {
+        if (!QDir::isAbsolutePath(entry)) continue;
+        const QString candidate = QDir(entry).filePath(kOpenerName);
+        const QByteArray encoded = QFile::encodeName(candidate);
+        if (QFileInfo(candidate).isFile() && ::access(encoded.constData(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+int shellError(const LaunchResult& result)
+{
+    switch (result.error) {
+    case ENOENT:
+    case ENOTDIR:
+        return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellFileNotFound;
+    case EACCES:
+    case EPERM:
+        return kShellAccessDenied;
+    case ENOEXEC:
+        return kShellBadFormat;
+    case ENOMEM:
+    case EAGAIN:
+        return kShellOutOfMemory;
+    default:
+        return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellNoAssociation;
+    }
+}
 
 }  // namespace
 
 int shellExecute(QWidget* owner, const QString& operation, const QString& file, const QString& parameters,
                  const QString& directory, int show)
 {
-    // The owner window and the show command mean nothing to the desktop's opener.
     (void)owner;
     (void)show;
-    if (operation != QLatin1String("open") || !parameters.isEmpty()) return kNoAssociation;
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return kFileNotFound;
-    QProcess process;
-    process.setProgram(opener);
-    process.setArguments({file});
-    if (!directory.isEmpty()) process.setWorkingDirectory(directory);
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached() ? kStarted : kFileNotFound;
+    if (operation != QLatin1String("open")) return kShellNoAssociation;
+    // Documents and addresses take no parameters, and the opener must see the file as its only argument.
+    if (!parameters.isEmpty()) return kShellNoAssociation;
+    // A NUL would cut the text short on its way into the argument list.
+    if (file.isEmpty() || file.contains(QChar(u'\0'))) return kShellFileNotFound;
+    if (directory.contains(QChar(u'\0'))) return kShellPathNotFound;
+
+    const QString opener = findOpener();
+    if (opener.isEmpty()) return kShellFileNotFound;
+    const LaunchResult result = launchDetached(QFile::encodeName(opener).toStdString(),
+                                               {QFile::encodeName(file).toStdString()},
+                                               QFile::encodeName(directory).toStdString());
+    return result.started ? kShellStarted : shellError(result);
 }
 
 bool ShellEx(const QString& file)

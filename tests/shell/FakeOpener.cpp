@@ -1,0 +1,75 @@
+#include "FakeOpener.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+OpenerCall parseRecord(const QByteArray& bytes)
+{
+    OpenerCall call;
+    const QList<QByteArray> parts = bytes.split('\0');
+    // The record ends in a NUL, so the split leaves one empty piece at its end.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QByteArray& name = parts[i];
+        const std::string value = parts[i + 1].toStdString();
+        if (name == "arg") call.arguments.push_back(value);
+        else if (name == "cwd") call.workingDirectory = value;
+        else if (name == "pid") call.pid = std::stol(value);
+        else if (name == "ppid") call.parentPid = std::stol(value);
+        else if (name == "sid") call.sessionId = std::stol(value);
+        else if (name == "sigign") call.ignoredSignals = value;
+        else if (name == "sigblk") call.blockedSignals = value;
+        else if (name == "fd") {
+            const size_t equals = value.find('=');
+            call.descriptors[std::stoi(value.substr(0, equals))] = value.substr(equals + 1);
+        }
+    }
+    return call;
+}
+
+}  // namespace
+
+FakeOpener::FakeOpener(const QString& folder) : m_folder(folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/records"));
+    const QString target = folder + QStringLiteral("/xdg-open");
+    QFile::remove(target);
+    m_installed = QFile::copy(QStringLiteral(SHELL_FAKE_OPENER), target) &&
+                  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup);
+}
+
+std::vector<OpenerCall> FakeOpener::calls() const
+{
+    std::vector<OpenerCall> found;
+    const QDir records(m_folder + QStringLiteral("/records"));
+    for (const QString& name : records.entryList({QStringLiteral("*.call")}, QDir::Files)) {
+        QFile file(records.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) found.push_back(parseRecord(file.readAll()));
+    }
+    std::sort(found.begin(), found.end(), [](const OpenerCall& a, const OpenerCall& b) { return a.pid < b.pid; });
+    return found;
+}
+
+std::vector<OpenerCall> FakeOpener::waitForCalls(size_t count, std::chrono::milliseconds bound) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    std::vector<OpenerCall> found = calls();
+    while (found.size() < count && waited.elapsed() < bound.count()) {
+        QThread::msleep(5);
+        found = calls();
+    }
+    if (found.size() != count) {
+        ADD_FAILURE() << "the opener in " << m_folder.toStdString() << " recorded " << found.size() << " calls in "
+                      << waited.elapsed() << " ms, " << count << " expected";
+    }
+    return found;
+}

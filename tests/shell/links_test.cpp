@@ -1,0 +1,180 @@
+// The title's readme link opens the readme beside the program in the Windows folder, the game screens'
+// homepage buttons open the homepage in our folder, at every click, and nothing else opens anything.
+
+#include "FakeOpener.h"
+#include "GameWorld.h"
+#include "ScopedEnvironment.h"
+#include "shell/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::Level;
+
+std::string canonical(const QString& path) { return QFileInfo(path).canonicalFilePath().toStdString(); }
+
+// Worked out apart from fMyPath: the folder of the running program file.
+QString readmeBesideProgram()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2) +
+           QStringLiteral("/お読みください.txt");
+}
+
+class LinksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        ASSERT_TRUE(opener.installed());
+        ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(windows));
+        ASSERT_TRUE(env.changeDirectory(elsewhere));
+        env.set("PATH", QFile::encodeName(opener.folder()) + ":" + qgetenv("PATH"));
+        env.unset("windir");
+        env.unset("TAMAROKU_HOMEPAGE_URL");
+        world = std::make_unique<GameWorld>();
+    }
+
+    void TearDown() override { world.reset(); }
+
+    void clickReadme() { GameWorld::click(world->title().label1(5)); }
+
+    QTemporaryDir m_temp;
+    FakeOpener opener{m_temp.filePath(QStringLiteral("bin"))};
+    const QString elsewhere = m_temp.filePath(QStringLiteral("started here"));
+    const QString windows = m_temp.filePath(QStringLiteral("Windows フォルダ"));
+    ScopedEnvironment env;
+    std::unique_ptr<GameWorld> world;
+};
+
+TEST_F(LinksTest, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
+{
+    clickReadme();
+    auto calls = opener.waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string readme = readmeBesideProgram().toStdString();
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readme});
+    // With no Windows folder set the opener stays in our working directory, not the program's folder.
+    EXPECT_EQ(calls[0].workingDirectory, canonical(elsewhere));
+    EXPECT_EQ(world->title().text1().text().toStdString(), readme);
+    EXPECT_TRUE(QFileInfo(readmeBesideProgram()).isFile()) << "the build places the readme beside the program";
+
+    clickReadme();
+    world->title().onLabel1Click(5);
+    calls = opener.waitForCalls(3);
+    ASSERT_EQ(calls.size(), 3u);
+    for (const OpenerCall& call : calls) EXPECT_EQ(call.arguments, std::vector<std::string>{readme});
+    EXPECT_TRUE(world->title().window().isVisible());
+    EXPECT_EQ(world->screen(), nullptr);
+}
+
+TEST_F(LinksTest, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
+{
+    env.set("windir", QFile::encodeName(windows));
+    clickReadme();
+    const auto calls = opener.waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].workingDirectory, canonical(windows));
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
+    EXPECT_TRUE(game::ShellEx(readmeBesideProgram()));
+}
+
+TEST_F(LinksTest, AWindowsFolderThatDoesNotExistOpensNothing)
+{
+    env.set("windir", QFile::encodeName(m_temp.filePath(QStringLiteral("no such folder"))));
+    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    const auto commandsBefore = world->commands().size();
+    clickReadme();
+    EXPECT_TRUE(world->title().window().isVisible());
+    EXPECT_EQ(world->commands().size(), commandsBefore);
+
+    env.unset("windir");
+    clickReadme();
+    EXPECT_EQ(opener.waitForCalls(1).size(), 1u);
+}
+
+TEST_F(LinksTest, TheTitleAndTheRulesOpenNothing)
+{
+    GameWorld::click(world->title().label1(0));
+    GameWorld::click(world->title().label1(1));
+    for (int index : {0, 1, 2, 3, 4}) world->title().onLabel1Click(index);
+    EXPECT_EQ(world->title().text1().text(), QStringLiteral("Text1"));
+    EXPECT_TRUE(opener.calls().empty());
+
+    // The readme link, clicked after them, is the one start the opener sees.
+    clickReadme();
+    const auto calls = opener.waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
+}
+
+TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
+{
+    const QString address = QStringLiteral("https://tamaroku.example.org/遊び方?a=1&b='2';$(x) -y");
+    env.set("TAMAROKU_HOMEPAGE_URL", address.toUtf8());
+    // The Windows folder belongs to the readme alone.
+    env.set("windir", QFile::encodeName(windows));
+
+    size_t expected = 0;
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        game::GameScreen& screen = world->open(level);
+        GameWorld::click(screen.board().command1);
+        GameWorld::click(screen.board().command1);
+        expected += 2;
+        const auto calls = opener.waitForCalls(expected);
+        ASSERT_EQ(calls.size(), expected) << static_cast<int>(level);
+        EXPECT_EQ(world->screen(), &screen);
+        EXPECT_FALSE(world->title().window().isVisible());
+        world->closeScreen();
+    }
+    for (const OpenerCall& call : opener.calls()) {
+        EXPECT_EQ(call.arguments, std::vector<std::string>{address.toUtf8().toStdString()});
+        EXPECT_EQ(call.workingDirectory, canonical(elsewhere));
+    }
+}
+
+TEST_F(LinksTest, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
+{
+    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    env.set("TAMAROKU_HOMEPAGE_URL", QByteArray());
+    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    env.set("TAMAROKU_HOMEPAGE_URL", "https://example.net/タマロク");
+    EXPECT_EQ(game::homepageUrl(), QStringLiteral("https://example.net/タマロク"));
+
+    env.unset("TAMAROKU_HOMEPAGE_URL");
+    GameWorld::click(world->open(Level::Normal).board().command1);
+    const auto calls = opener.waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{QByteArray(TAMAROKU_HOMEPAGE_URL).toStdString()});
+}
+
+TEST_F(LinksTest, WithoutAnOpenerTheLinksChangeNothing)
+{
+    const QString empty = m_temp.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    env.set("PATH", QFile::encodeName(empty));
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+
+    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    clickReadme();
+    EXPECT_TRUE(world->title().window().isVisible());
+    game::GameScreen& screen = world->open(Level::Normal);
+    const auto commandsBefore = world->commands().size();
+    GameWorld::click(screen.board().command1);
+    EXPECT_EQ(world->screen(), &screen);
+    EXPECT_TRUE(screen.window().isVisible());
+    EXPECT_EQ(world->commands().size(), commandsBefore);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore + 1) << "only the game screen came";
+
+    env.set("PATH", QFile::encodeName(opener.folder()));
+    GameWorld::click(screen.board().command1);
+    EXPECT_EQ(opener.waitForCalls(1).size(), 1u);
+}
+
+}  // namespace
