@@ -1,7 +1,7 @@
 #include "media/SystemInterpreter.h"
 
+#include "media/AudioEngine.h"
 #include "media/CommandInterpreter.h"
-#include "media/SilentEngine.h"
 
 namespace media {
 namespace {
@@ -12,7 +12,7 @@ public:
     int send(std::string_view command) override { return m_commands.send(command); }
 
 private:
-    SilentEngine m_engine;
+    AudioEngine m_engine;  // SDL2 output, falling back to the dummy driver and then to a paced thread
     CommandInterpreter m_commands;
 };
 

@@ -1,0 +1,66 @@
+#pragma once
+// The real engine behind the command interpreter: one playback per file name, any number sounding at
+// once, MP3 through libmpg123 and MIDI through FluidSynth, mixed into SDL2 audio.
+//
+// A play checks only what is cheap on the calling thread (the extension, stat, access) and returns; the
+// file is read and decoded on the worker. A file that turns out unplayable there has already had its
+// play answered with Ok: it stays silent, and its status becomes Failed.
+
+#include "media/Engine.h"
+#include "media/EngineConfig.h"
+#include "media/Mixer.h"
+#include "media/PlaybackControl.h"
+#include "media/Worker.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace media {
+
+class AudioEngine final : public Engine {
+public:
+    explicit AudioEngine(EngineConfig config = {});
+    ~AudioEngine() override;
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Thread-safety: the user-interface thread only; never blocks on file I/O, decoding or loading.
+    int play(const std::string& name) override;
+    // Thread-safety: the user-interface thread only; lock-free towards the audio callback.
+    int close(const std::string& name) override;
+
+    // Where `name` stands: NotOpen, Loading and Sounding (both "sounding" to a play), Finished, Failed.
+    // Thread-safety: the user-interface thread only.
+    PlaybackStatus status(const std::string& name) const;
+    // The MciError the worker found for a Failed playback, else 0. User-interface thread only.
+    int workerError(const std::string& name) const;
+
+    // Blocks until the output is open and every play so far has been handled (see Worker::waitIdle).
+    void waitIdle() { m_worker.waitIdle(); }
+    // Blocks until `condition` holds or `limit` passes; for outputs that run on their own.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        return m_worker.waitUntil(condition, limit);
+    }
+
+    // Renders the next `frames` of the mix. Only with OutputKind::Manual, where the caller stands in for
+    // the audio thread (and must be the only one calling).
+    void render(float* out, std::size_t frames) { m_mixer.render(out, frames); }
+
+    // Valid once waitIdle() has returned.
+    int sampleRate() const { return m_worker.sampleRate(); }
+    std::string outputName() const { return m_worker.outputName(); }
+    SynthPool::State soundfontState() const { return m_worker.soundfontState(); }
+    std::size_t synthsCreated() const { return m_worker.synthsCreated(); }
+    std::uint64_t framesRendered() const { return m_mixer.framesRendered(); }
+
+private:
+    Mixer m_mixer;    // outlives the worker, which stops the output before it goes
+    Worker m_worker;
+    std::map<std::string, std::shared_ptr<PlaybackControl>> m_playbacks;
+};
+
+}  // namespace media

@@ -1,0 +1,31 @@
+#pragma once
+// Where the mix goes: something that calls Mixer::render at its own pace once started.
+
+namespace media {
+
+class Mixer;
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // The rate render() will be called for, fixed once the output is open.
+    virtual int sampleRate() const = 0;
+    // Begins calling mixer.render(); the mixer must outlive stop(). Worker thread.
+    virtual void start(Mixer& mixer) = 0;
+    // Returns once no render() call is running or will run again. Worker thread.
+    virtual void stop() = 0;
+};
+
+// An output that never calls render() itself: the test calls AudioEngine::render, sample by sample.
+class ManualOutput final : public AudioOutput {
+public:
+    explicit ManualOutput(int sampleRate) : m_sampleRate(sampleRate) {}
+    int sampleRate() const override { return m_sampleRate; }
+    void start(Mixer&) override {}
+    void stop() override {}
+
+private:
+    int m_sampleRate;
+};
+
+}  // namespace media

@@ -1,0 +1,87 @@
+#include "media/SdlOutput.h"
+
+#include "media/Mixer.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace media {
+namespace {
+
+constexpr Uint16 kDeviceFrames = 1024;
+
+void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL probes ALSA when no sound server runs, and libasound prints its failures straight to stderr.
+// SDL loads the same libasound, so a handler installed here silences it; the library stays loaded.
+void silenceAlsaLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        if (setHandler != nullptr) setHandler(&discardAlsaMessage);
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
+{
+    silenceAlsaLog();
+    auto output = std::make_unique<SdlOutput>(Key{});
+    for (const bool dummy : {false, true}) {
+        if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!initialised) continue;
+        SDL_AudioSpec want{};
+        want.freq = preferredRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kDeviceFrames;
+        want.callback = &SdlOutput::feed;
+        want.userdata = output.get();
+        SDL_AudioSpec have{};
+        // Format and channels stay ours (SDL converts); the rate is the device's, so SDL does not resample.
+        output->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (output->m_device != 0) {
+            output->m_sampleRate = have.freq;
+            const char* driver = SDL_GetCurrentAudioDriver();
+            output->m_driver = driver != nullptr ? driver : "";
+            return output;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return nullptr;
+}
+
+SdlOutput::~SdlOutput() { stop(); }
+
+void SdlOutput::feed(void* self, unsigned char* stream, int bytes)
+{
+    auto& output = *static_cast<SdlOutput*>(self);
+    output.m_mixer->render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+}
+
+void SdlOutput::start(Mixer& mixer)
+{
+    if (m_device == 0) return;
+    m_mixer = &mixer;
+    SDL_PauseAudioDevice(m_device, 0);
+}
+
+void SdlOutput::stop()
+{
+    if (m_device == 0) return;
+    SDL_CloseAudioDevice(m_device);  // waits for a callback in progress
+    m_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace media

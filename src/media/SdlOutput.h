@@ -1,0 +1,45 @@
+#pragma once
+// The mix played through SDL2 audio: the default device, or SDL's dummy driver (which runs the callback
+// at real-time pace without a sound card) when the default one does not open.
+
+#include "media/AudioOutput.h"
+
+#include <memory>
+#include <string>
+
+namespace media {
+
+class SdlOutput final : public AudioOutput {
+public:
+    // An open, paused device as close to `preferredRate` as the device likes, or nullptr when neither
+    // the default driver nor the dummy one opens. Worker thread.
+    static std::unique_ptr<SdlOutput> open(int preferredRate);
+    ~SdlOutput() override;
+    SdlOutput(const SdlOutput&) = delete;
+    SdlOutput& operator=(const SdlOutput&) = delete;
+
+    int sampleRate() const override { return m_sampleRate; }
+    void start(Mixer& mixer) override;
+    void stop() override;
+
+    // The SDL driver in use, e.g. "pulseaudio" or "dummy".
+    const std::string& driver() const { return m_driver; }
+
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    explicit SdlOutput(Key) {}
+
+private:
+    static void feed(void* self, unsigned char* stream, int bytes);
+
+    unsigned m_device = 0;
+    int m_sampleRate = 0;
+    std::string m_driver;
+    Mixer* m_mixer = nullptr;
+};
+
+}  // namespace media

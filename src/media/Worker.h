@@ -1,0 +1,90 @@
+#pragma once
+// The engine's worker thread: opens the output, loads the soundfont (on a loading thread of its own, so
+// that MP3 plays need not wait for it), reads files, builds voices and hands them to the mixer, and
+// takes spent voices back to free them off the audio thread.
+
+#include "media/AudioOutput.h"
+#include "media/EngineConfig.h"
+#include "media/MidiFile.h"
+#include "media/PlaybackControl.h"
+#include "media/SoundFile.h"
+#include "media/SynthPool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace media {
+
+class Mixer;
+class Voice;
+
+struct PlayRequest {
+    std::shared_ptr<PlaybackControl> control;
+    std::string path;
+    SoundKind kind = SoundKind::Unknown;
+    std::vector<unsigned char> bytes;  // read by the worker
+    MidiInfo midi;
+};
+
+class Worker {
+public:
+    Worker(EngineConfig config, Mixer& mixer);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Queues a play. Thread-safety: any thread; holds the queue lock for a push only.
+    void submit(PlayRequest request);
+
+    // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
+    // for the soundfont included. Thread-safety: any thread but the worker.
+    void waitIdle();
+    // Blocks until `condition` holds, re-checking each time the worker has been round its loop (at least
+    // every few tens of milliseconds); false when `limit` passes first.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+    // Valid once waitIdle() has returned.
+    int sampleRate() const;
+    std::string outputName() const;
+    SynthPool::State soundfontState() const;
+    std::size_t synthsCreated() const;
+
+private:
+    void run();
+    void openOutput();
+    void handle(PlayRequest& request);
+    void startMidi(PlayRequest& request);
+    void deliver(std::unique_ptr<Voice> voice);
+    void recycle(std::unique_ptr<Voice> voice);
+    void collect();
+    void shutDown();
+    static void fail(PlayRequest& request, int error);
+
+    EngineConfig m_config;
+    Mixer& m_mixer;
+    std::unique_ptr<AudioOutput> m_output;
+    std::string m_outputName;
+    std::unique_ptr<SynthPool> m_pool;
+    std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;   // the worker waits on it
+    std::condition_variable m_round;  // waiters for idleness or for a condition
+    std::deque<PlayRequest> m_requests;
+    std::vector<PlayRequest> m_deferred;  // MIDI plays that came before the soundfont was ready
+    bool m_started = false;
+    bool m_busy = false;
+    bool m_stopping = false;
+
+    std::thread m_loader;
+    std::thread m_thread;  // last: it starts once everything above exists
+};
+
+}  // namespace media

@@ -1,0 +1,207 @@
+// MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
+// own, a song ends when its events are sent and it has gone quiet, and a play that comes before the
+// soundfont has loaded starts when it has.
+
+#include "EngineHarness.h"
+#include "fixtures/Goertzel.h"
+#include "fixtures/MidiFixture.h"
+#include "fixtures/Mp3Fixture.h"
+#include "media/MciError.h"
+#include "media/MidiVoice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace media::testing {
+namespace {
+
+using fixtures::MidiTrack;
+using fixtures::midiFile;
+using fixtures::peakLevel;
+using fixtures::singleNoteMidi;
+using fixtures::toneLevel;
+
+constexpr int kFlute = 73;
+constexpr double kA4 = 440.0;       // key 69
+constexpr double kE5 = 659.255;     // key 76
+constexpr double kPresent = 0.02;   // a flute note at velocity 100 measures about 0.05
+constexpr double kAbsent = 0.003;
+
+class EngineMidiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.write("a.mid", singleNoteMidi(kFlute, 69, 0, 1500));
+        m_dir.write("e.mid", singleNoteMidi(kFlute, 76, 0, 1500));
+    }
+
+    // Averaged over tenth-of-a-second windows, wide enough for the soundfont's slightly sharp or flat samples.
+    static double level(const std::vector<float>& mix, double hz, double from, double seconds)
+    {
+        const std::size_t window = framesOf(0.1);
+        const std::size_t windows = std::max<std::size_t>(1, framesOf(seconds) / window);
+        double sum = 0.0;
+        for (std::size_t w = 0; w < windows; ++w) sum += toneLevel(mix, hz, kRate, framesOf(from) + w * window, window);
+        return sum / static_cast<double>(windows);
+    }
+
+    // Renders block by block until `name` has finished; returns the frame at which it was seen finished.
+    static std::size_t renderUntilFinished(AudioEngine& engine, const std::string& name, std::vector<float>& mix,
+                                           double limitSeconds)
+    {
+        while (mix.size() / 2 < framesOf(limitSeconds)) {
+            renderInto(engine, mix, Mixer::kBlockFrames);
+            if (engine.status(name) == PlaybackStatus::Finished) return mix.size() / 2;
+        }
+        return 0;
+    }
+
+    ScratchDir m_dir;
+    WorkingDirectory m_cwd{m_dir.path()};
+};
+
+TEST_F(EngineMidiTest, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
+{
+    auto engine = manualEngine();
+    engine->play("a.mid");
+    engine->play("e.mid");
+    engine->waitIdle();
+    const std::vector<float> both = renderSeconds(*engine, 1.0);
+    EXPECT_GT(level(both, kA4, 0.1, 0.8), kPresent);
+    EXPECT_GT(level(both, kE5, 0.1, 0.8), kPresent);
+    EXPECT_EQ(engine->synthsCreated(), 2u);
+
+    auto alone = manualEngine();
+    alone->play("e.mid");
+    alone->waitIdle();
+    const std::vector<float> one = renderSeconds(*alone, 1.0);
+    EXPECT_LT(level(one, kA4, 0.1, 0.8), kAbsent);
+    EXPECT_GT(level(one, kE5, 0.1, 0.8), kPresent);
+}
+
+TEST_F(EngineMidiTest, CloseSilencesOneSongAndNotTheOther)
+{
+    auto engine = manualEngine();
+    engine->play("a.mid");
+    engine->play("e.mid");
+    engine->waitIdle();
+    renderSeconds(*engine, 0.3);
+    engine->close("a.mid");
+    const std::vector<float> after = renderSeconds(*engine, 0.6);
+    EXPECT_LT(level(after, kA4, 0.02, 0.5), kAbsent);
+    EXPECT_GT(level(after, kE5, 0.02, 0.5), kPresent);
+}
+
+TEST_F(EngineMidiTest, SongEndsAQuarterSecondAfterItFallsSilent)
+{
+    auto engine = manualEngine();
+    m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 300));
+    engine->play("blip.mid");
+    engine->waitIdle();
+    std::vector<float> mix;
+    const std::size_t finishedAt = renderUntilFinished(*engine, "blip.mid", mix, 5.0);
+    ASSERT_GT(finishedAt, 0u);
+    std::size_t lastHeard = 0;
+    for (std::size_t i = 0; i < finishedAt; ++i) {
+        if (std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1])) >= MidiVoice::kQuietLevel) lastHeard = i;
+    }
+    EXPECT_GT(lastHeard, framesOf(0.3));  // the release tail is heard out
+    const double quiet = static_cast<double>(finishedAt - lastHeard) / kRate;
+    EXPECT_GE(quiet, MidiVoice::kQuietSeconds);
+    EXPECT_LT(quiet, MidiVoice::kQuietSeconds + 2.0 * Mixer::kBlockFrames / kRate);
+}
+
+TEST_F(EngineMidiTest, SilenceBeforeTheLastEventIsNotTheEnd)
+{
+    auto engine = manualEngine();
+    m_dir.write("late.mid", singleNoteMidi(kFlute, 69, 1200, 200));
+    engine->play("late.mid");
+    engine->waitIdle();
+    std::vector<float> mix = renderSeconds(*engine, 1.0);
+    EXPECT_EQ(engine->status("late.mid"), PlaybackStatus::Sounding);
+    EXPECT_LT(peakLevel(mix, 0, framesOf(1.0)), MidiVoice::kQuietLevel);
+    renderInto(*engine, mix, framesOf(0.4));
+    EXPECT_GT(level(mix, kA4, 1.22, 0.15), kPresent);
+}
+
+TEST_F(EngineMidiTest, FinishedSongStartsAgainFromItsBeginning)
+{
+    auto engine = manualEngine();
+    m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 200));
+    engine->play("blip.mid");
+    engine->waitIdle();
+    std::vector<float> mix;
+    ASSERT_GT(renderUntilFinished(*engine, "blip.mid", mix, 5.0), 0u);
+    EXPECT_EQ(engine->play("blip.mid"), Ok);
+    engine->waitIdle();
+    const std::vector<float> again = renderSeconds(*engine, 0.2);
+    EXPECT_GT(level(again, kA4, 0.02, 0.17), kPresent);
+}
+
+TEST_F(EngineMidiTest, HeldNoteIsFadedOutAfterTheTailLimit)
+{
+    MidiTrack track;  // the note is never released
+    track.program(0, 0, 19).noteOn(0, 0, 69).end(100);
+    m_dir.write("held.mid", midiFile({track}, 0));
+    auto engine = manualEngine();
+    engine->play("held.mid");
+    engine->waitIdle();
+    std::vector<float> mix;
+    const std::size_t finishedAt = renderUntilFinished(*engine, "held.mid", mix, MidiVoice::kMaxTailSeconds + 2.0);
+    ASSERT_GT(finishedAt, 0u);
+    EXPECT_GT(finishedAt, framesOf(MidiVoice::kMaxTailSeconds));
+    EXPECT_GT(peakLevel(mix, framesOf(MidiVoice::kMaxTailSeconds - 0.5), framesOf(0.3)), 0.01f);  // sounding until then
+    EXPECT_EQ(peakLevel(mix, finishedAt, mix.size() / 2 - finishedAt), 0.0f);
+}
+
+TEST_F(EngineMidiTest, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
+{
+    auto engine = manualEngine();
+    EXPECT_EQ(engine->play("a.mid"), Ok);  // the soundfont takes tens of milliseconds to load
+    engine->waitIdle();
+    EXPECT_EQ(engine->soundfontState(), SynthPool::State::Ready);
+    EXPECT_GT(level(renderSeconds(*engine, 0.5), kA4, 0.1, 0.35), kPresent);
+}
+
+TEST_F(EngineMidiTest, MissingSoundfontSilencesMidiAndNothingElse)
+{
+    m_dir.write("tone.mp3", fixtures::sineMp3(kE5, 1.0));
+    auto engine = manualEngine(m_dir.file("no-such-soundfont.sf2"));
+    EXPECT_EQ(engine->play("a.mid"), Ok);
+    EXPECT_EQ(engine->play("tone.mp3"), Ok);
+    engine->waitIdle();
+    EXPECT_EQ(engine->soundfontState(), SynthPool::State::Failed);
+    EXPECT_EQ(engine->status("a.mid"), PlaybackStatus::Failed);
+    const std::vector<float> mix = renderSeconds(*engine, 0.5);
+    EXPECT_LT(level(mix, kA4, 0.05, 0.4), kAbsent);
+    EXPECT_GT(level(mix, kE5, 0.05, 0.4), 0.15);
+    EXPECT_EQ(engine->status("tone.mp3"), PlaybackStatus::Sounding);
+}
+
+TEST_F(EngineMidiTest, SoundfontThatIsNoSoundfontFailsTheSameWay)
+{
+    m_dir.write("fake.sf2", fixtures::singleNoteMidi(0, 60, 0, 10));
+    auto engine = manualEngine(m_dir.file("fake.sf2"));
+    engine->play("a.mid");
+    engine->waitIdle();
+    EXPECT_EQ(engine->status("a.mid"), PlaybackStatus::Failed);
+    EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.3), 0, framesOf(0.3)), 0.0f);
+}
+
+TEST_F(EngineMidiTest, ResetMessageInOneSongLeavesTheOtherAlone)
+{
+    MidiTrack reset;  // a GM reset a moment in, then silence to the end
+    reset.event(200, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).end(1000);
+    m_dir.write("reset.mid", midiFile({reset}, 0));
+    auto engine = manualEngine();
+    engine->play("a.mid");
+    engine->play("reset.mid");
+    engine->waitIdle();
+    const std::vector<float> mix = renderSeconds(*engine, 1.0);
+    EXPECT_GT(level(mix, kA4, 0.4, 0.5), kPresent);
+}
+
+}  // namespace
+}  // namespace media::testing

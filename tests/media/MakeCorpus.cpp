@@ -1,0 +1,91 @@
+// Writes the malformed MP3 and MIDI files of tests/media/corpus/refused: run by hand when the set changes.
+// Every file here must be refused by the engine; the ordinary test run checks that.
+
+#include "fixtures/MidiFixture.h"
+#include "fixtures/Mp3Fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using media::fixtures::MidiTrack;
+using media::fixtures::midiFile;
+
+Bytes cut(Bytes bytes, std::size_t keep)
+{
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+Bytes set(Bytes bytes, std::size_t at, unsigned char value)
+{
+    bytes.at(at) = value;
+    return bytes;
+}
+
+Bytes noise(std::size_t size, unsigned seed)
+{
+    Bytes bytes(size);
+    for (auto& b : bytes) b = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+MidiTrack melody()
+{
+    MidiTrack track;
+    track.program(0, 0, 73).noteOn(0, 0, 69).noteOff(200, 0, 69).noteOn(0, 0, 72).noteOff(200, 0, 72).end();
+    return track;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "tests/media/corpus/refused";
+    std::filesystem::create_directories(folder);
+    auto save = [&](const std::string& name, const Bytes& bytes) {
+        media::fixtures::writeFile((folder / name).string(), bytes);
+    };
+
+    const Bytes mp3 = media::fixtures::encodeMp3(media::fixtures::sineFrames(440, 0.15, 22050, 0.3f), 22050, 32);
+    save("cut-in-first-frame.mp3", cut(mp3, 60));
+    save("cut-mid-stream.mp3", cut(mp3, mp3.size() / 2 + 7));
+    save("cut-one-byte-short.mp3", cut(mp3, mp3.size() - 1));
+    save("lonely-sync.mp3", {0xFF, 0xFB, 0x90, 0x64, 0x00, 0x00});
+    save("zeros.mp3", Bytes(2000, 0));
+    save("noise.mp3", noise(3000, 11));
+    save("riff-wave.mp3", [] { Bytes b = {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}; b.resize(600, 0); return b; }());
+    save("id3-only.mp3", [] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10}; b.resize(20, 0); return b; }());
+    save("id3-oversized.mp3", [&] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}; b.insert(b.end(), mp3.begin(), mp3.end()); return b; }());
+    save("midi.mp3", midiFile({melody()}, 0));
+
+    const Bytes midi = midiFile({melody()}, 0);
+    save("mp3.mid", mp3);
+    save("cut-header.mid", cut(midi, 10));
+    save("cut-track.mid", cut(midi, midi.size() - 3));
+    save("header-length-0.mid", set(midi, 7, 0));
+    save("format-2.mid", midiFile({melody()}, 2));
+    save("smpte.mid", set(midi, 12, 0xE2));
+    save("division-0.mid", set(set(midi, 12, 0), 13, 0));
+    save("tracks-declared-3.mid", set(midi, 11, 3));
+    save("tracks-declared-0.mid", set(midi, 11, 0));
+    save("track-length-huge.mid", set(midi, 18, 0x7F));
+    save("no-status.mid", [] { MidiTrack t; t.raw({0x00, 0x45, 0x40}).end(); return midiFile({t}, 0); }());
+    save("varlen-5.mid", [] { MidiTrack t; t.raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 90}).end(); return midiFile({t}, 0); }());
+    save("meta-overrun.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x03, 0x7F, 'a', 'b'}); return midiFile({t}, 0); }());
+    save("sysex-overrun.mid", [] { MidiTrack t; t.event(0, {0xF0, 0x40, 0x41}); return midiFile({t}, 0); }());
+    save("tempo-0.mid", [] { MidiTrack t; t.tempo(0, 0).noteOn(0, 0, 60).noteOff(10, 0, 60).end(); return midiFile({t}, 0); }());
+    save("tempo-short.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x51, 0x01, 0x10}).end(); return midiFile({t}, 0); }());
+    save("eot-with-data.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x2F, 0x02, 0, 0}); return midiFile({t}, 0); }());
+    save("status-f7.mid", [] { MidiTrack t; t.event(0, {0xF7, 0x00}).end(); return midiFile({t}, 0); }());
+    save("status-f8.mid", [] { MidiTrack t; t.event(0, {0xF8}).end(); return midiFile({t}, 0); }());
+    save("data-above-127.mid", [] { MidiTrack t; t.event(0, {0xB0, 0x07, 0xFF}).end(); return midiFile({t}, 0); }());
+    save("hours-long.mid", [] { MidiTrack t; t.tempo(0, 0xFFFFFF).noteOn(0, 0, 60).end(0x0FFFFFFF); return midiFile({t}, 0); }());
+    save("noise-after-header.mid", [&] { Bytes b = cut(midi, 14); Bytes n = noise(400, 5); b.insert(b.end(), n.begin(), n.end()); return b; }());
+    std::printf("corpus written to %s\n", folder.string().c_str());
+    return 0;
+}

@@ -1,0 +1,82 @@
+// Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
+// does not open, and our paced thread; playbacks run their course and finish on each, in real time.
+
+#include "EngineHarness.h"
+#include "fixtures/Mp3Fixture.h"
+#include "media/MciError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace media::testing {
+namespace {
+
+class OutputTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2)); }
+
+    // Plays the blip and waits for its end, which only an output running on its own can bring.
+    static void playsToTheEnd(AudioEngine& engine)
+    {
+        EXPECT_EQ(engine.play("blip.mp3"), Ok);
+        engine.waitIdle();
+        EXPECT_TRUE(engine.waitUntil([&] { return engine.status("blip.mp3") == PlaybackStatus::Finished; },
+                                     std::chrono::seconds(10)));
+        EXPECT_GE(engine.framesRendered(), static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
+    }
+
+    static EngineConfig config(OutputKind kind)
+    {
+        EngineConfig config;
+        config.output = kind;
+        config.synths = 1;
+        return config;
+    }
+
+    ScratchDir m_dir;
+    WorkingDirectory m_cwd{m_dir.path()};
+};
+
+TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioEngine engine(config(OutputKind::System));
+    engine.waitIdle();
+    EXPECT_EQ(engine.outputName(), "dummy");
+    EXPECT_GT(engine.sampleRate(), 0);
+    playsToTheEnd(engine);
+}
+
+TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
+{
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioEngine engine(config(OutputKind::System));
+    engine.waitIdle();
+    EXPECT_EQ(engine.outputName(), "dummy");
+    playsToTheEnd(engine);
+}
+
+TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
+{
+    AudioEngine engine(config(OutputKind::Paced));
+    engine.waitIdle();
+    EXPECT_EQ(engine.outputName(), "paced");
+    EXPECT_EQ(engine.sampleRate(), 48000);
+    playsToTheEnd(engine);
+}
+
+TEST_F(OutputTest, EngineShutsDownWhileSounding)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));
+    auto engine = std::make_unique<AudioEngine>(config(OutputKind::System));
+    EXPECT_EQ(engine->play("long.mp3"), Ok);
+    engine->waitIdle();
+    EXPECT_TRUE(engine->waitUntil([&] { return engine->status("long.mp3") == PlaybackStatus::Sounding; },
+                                  std::chrono::seconds(10)));
+    engine.reset();  // joins the worker and closes the device with the sound still going
+}
+
+}  // namespace
+}  // namespace media::testing
