@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace game {
 
@@ -46,6 +47,22 @@ struct Board {
     platform::Timer* roopT = nullptr;
     platform::Timer* endingT = nullptr;             // Strongest only
 };
+
+// A display takes a slot's picture; which slot it shows is told by the picture's identity alone.
+inline void showSlot(platform::PictureBox& display, const Board& board, int slot)
+{
+    display.setPicture(board.youso.at(static_cast<size_t>(slot))->picture());
+}
+
+// The slot among [first, first + count) whose picture `display` holds, if any.
+inline std::optional<int> slotShown(const platform::PictureBox& display, const Board& board, int first, int count)
+{
+    for (int slot = first; slot < first + count; ++slot)
+        if (display.picture() == board.youso.at(static_cast<size_t>(slot))->picture()) return slot;
+    return std::nullopt;
+}
+
+inline std::optional<int> playerSlotShown(const Board& board) { return slotShown(*board.deme, board, 0, kPlayerSlots); }
 
 // The roulette counters of one level: they last for the whole run, across visits.
 struct RouletteCounters {

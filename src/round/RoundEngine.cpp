@@ -1,10 +1,184 @@
 #include "round/RoundEngine.h"
 
+#include "platform/Random.h"
+#include "sound/Sound.h"
+
 namespace game {
 
-RoundEngine::RoundEngine(Board& board, RoundContext context)
-    : m_board(board), m_context(std::move(context)), m_rules(levelRules(m_context.level))
+PlayMode modeForTotal(int total)
 {
+    switch (total % 3) {
+    case 1: return PlayMode::LatePlayMode;
+    case 2: return PlayMode::TimingMode;
+    default: return PlayMode::NormalMode;
+    }
+}
+
+QString modeName(PlayMode mode)
+{
+    switch (mode) {
+    case PlayMode::NormalMode: return QStringLiteral("ノーマルモード");
+    case PlayMode::LatePlayMode: return QStringLiteral("あとだしモード");
+    case PlayMode::TimingMode: return QStringLiteral("タイミングモード");
+    }
+    return {};
+}
+
+RoundEngine::RoundEngine(Board& board, RoundContext context)
+    : m_board(board),
+      m_context(std::move(context)),
+      m_rules(levelRules(m_context.level)),
+      m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
+      m_scoreBoard(m_board, m_context.level, m_context.unlockNextLevel)
+{
+    m_board.go->setOnClick([this] { onGoClick(); });
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        m_board.youso[static_cast<size_t>(slot)]->setOnClick([this, slot] { onPick(slot); });
+    m_board.goT->setOnTick([this] { onGoTick(); });
+    m_board.goureiT->setOnTick([this] { onGoureiTick(); });
+    m_board.goureiTT->setOnTick([this] { onGoureiTTTick(); });
+    m_board.goureiT2->setOnTick([this] { onGoureiT2Tick(); });
+    m_board.hanT->setOnTick([this] { onHanTick(); });
+    m_board.katiT->setOnTick([this] { onKatiTick(); });
+}
+
+bool RoundEngine::tieCall() const { return m_board.text2->value() == 1; }
+
+void RoundEngine::showHandButtons(bool shown)
+{
+    for (int slot = 0; slot < kPlayerSlots; ++slot) m_board.youso[static_cast<size_t>(slot)]->setVisible(shown);
+}
+
+void RoundEngine::onGoClick()
+{
+    m_board.goT->setEnabled(true);
+    showSlot(*m_board.deme, m_board, kBlankSlot);
+    showSlot(*m_board.deme2, m_board, kBlankSlot);
+    m_board.text2->setText(QStringLiteral("0"));
+    m_board.gourei0->setText(kFirstCall);
+    m_board.go->hide();
+}
+
+void RoundEngine::onGoTick()
+{
+    m_board.gourei0->show();
+    m_board.goT->setEnabled(false);
+    m_board.goureiT->setEnabled(true);
+}
+
+void RoundEngine::onGoureiTick()
+{
+    m_board.gourei0->setText(tieCall() ? kSecondTieCall : kSecondCall);
+    m_board.goureiT->setEnabled(false);
+    m_board.goureiTT->setEnabled(true);
+}
+
+void RoundEngine::onGoureiTTTick()
+{
+    // A tie leaves the scores as they were, so a replay runs in the mode of the tied round.
+    const PlayMode mode = modeForTotal(m_scoreBoard.playerScore() + m_scoreBoard.cpuScore());
+    switch (mode) {
+    case PlayMode::NormalMode: m_board.goureiT2->setEnabled(true); break;
+    case PlayMode::LatePlayMode: m_roulettes.atodasiStart(); break;
+    case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
+    }
+    m_board.ten[5]->setText(modeName(mode));
+    m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
+    m_board.gourei0->hide();
+    m_board.goureiTT->setEnabled(false);
+}
+
+void RoundEngine::onGoureiT2Tick()
+{
+    showHandButtons(true);
+    m_board.goureiT2->setEnabled(false);
+}
+
+void RoundEngine::onPick(int slot)
+{
+    showSlot(*m_board.deme, m_board, slot);
+    m_board.text1->setText(QString::number(slot));
+    showHandButtons(false);
+    cpuKime();
+    m_board.hanT->setEnabled(true);
+    m_board.ten[5]->setText(QString());
+}
+
+void RoundEngine::cpuKime()
+{
+    int slot = kCpuFirstSlot;
+    const std::optional<int> threshold = m_rules.biasThreshold;
+    // A draw equal to the threshold still gives a fair hand.
+    if (!threshold || platform::percentDraw(m_context.random) <= *threshold)
+        slot = kCpuFirstSlot + platform::handDraw(m_context.random);
+    else
+        slot = cpuSlotThatBeats(m_board.text1->value() % kPlayerSlots);
+    showSlot(*m_board.deme2, m_board, slot);
+}
+
+void RoundEngine::onHanTick()
+{
+    hantei();
+    m_board.hanT->setEnabled(false);
+}
+
+RoundOutcome RoundEngine::hantei()
+{
+    const std::optional<int> player = playerSlotShown(m_board);
+    if (!player) return RoundOutcome::NoDecision;
+    auto cpuShows = [this](int slot) { return m_board.deme2->picture() == m_board.youso[static_cast<size_t>(slot)]->picture(); };
+    // Three tests in this order, each reading deme2 anew; a tie blanks it, so at most one holds.
+    RoundOutcome outcome = RoundOutcome::NoDecision;
+    if (cpuShows(cpuSlotThatTies(*player))) {
+        onTie();
+        outcome = RoundOutcome::Tie;
+    }
+    if (cpuShows(cpuSlotThatLoses(*player))) {
+        onPlayerPoint();
+        outcome = RoundOutcome::PlayerPoint;
+    }
+    if (cpuShows(cpuSlotThatBeats(*player))) {
+        onCpuPoint();
+        outcome = RoundOutcome::CpuPoint;
+    }
+    return outcome;
+}
+
+void RoundEngine::onTie()
+{
+    showSlot(*m_board.deme, m_board, kBlankSlot);
+    showSlot(*m_board.deme2, m_board, kBlankSlot);
+    m_board.text2->setText(QStringLiteral("1"));
+    m_board.gourei0->setText(kFirstTieCall);
+    m_board.goT->setEnabled(true);
+}
+
+void RoundEngine::onPlayerPoint()
+{
+    // The new score runs the score board's check inside this write, before the cheer.
+    m_board.ten[2]->setText(QString::number(m_scoreBoard.playerScore() + 1));
+    m_board.text2->setText(QStringLiteral("0"));
+    if (m_scoreBoard.playerScore() >= kWinningScore) return;
+    sound::soundPlay(sound::kCheer);
+    m_board.katiT->setEnabled(true);
+    m_board.katip->show();
+    m_board.go->show();
+}
+
+void RoundEngine::onCpuPoint()
+{
+    m_board.ten[0]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
+    m_board.text2->setText(QStringLiteral("0"));
+    if (m_scoreBoard.cpuScore() >= kWinningScore) return;
+    sound::soundPlay(sound::kLaugh);
+    m_board.go->show();
+}
+
+void RoundEngine::onKatiTick()
+{
+    sound::soundClose(sound::kCheer);
+    m_board.katip->hide();
+    m_board.katiT->setEnabled(false);
 }
 
 }  // namespace game

@@ -5,8 +5,11 @@
 #include "game/Types.h"
 #include "round/Board.h"
 #include "round/LevelRules.h"
+#include "round/Roulettes.h"
+#include "round/ScoreBoard.h"
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class RandomSource;
@@ -21,16 +24,49 @@ struct RoundContext {
     std::function<void()> unlockNextLevel;  // the player won a Normal or Strong match
 };
 
+inline const QString kFirstCall = QStringLiteral("じゃん");
+inline const QString kSecondCall = QStringLiteral("け ん");
+inline const QString kFirstTieCall = QStringLiteral("あ い");
+inline const QString kSecondTieCall = QStringLiteral("こ で");
+
+// The play mode for a total of both scores, and the name the mode label shows for it.
+PlayMode modeForTotal(int total);
+QString modeName(PlayMode mode);
+
 class RoundEngine {
 public:
     RoundEngine(Board& board, RoundContext context);
     RoundEngine(const RoundEngine&) = delete;
     RoundEngine& operator=(const RoundEngine&) = delete;
 
+    // The computer's hand in the normal mode, after the player's pick in Text1.
+    void cpuKime();
+    // Judges deme against deme2 and carries out the outcome.
+    RoundOutcome hantei();
+
+    const ScoreBoard& scoreBoard() const { return m_scoreBoard; }
+
 private:
+    void onGoClick();
+    void onGoTick();
+    void onGoureiTick();
+    void onGoureiTTTick();
+    void onGoureiT2Tick();
+    void onPick(int slot);
+    void onHanTick();
+    void onKatiTick();
+
+    bool tieCall() const;
+    void showHandButtons(bool shown);
+    void onTie();
+    void onPlayerPoint();
+    void onCpuPoint();
+
     Board& m_board;
     RoundContext m_context;
     LevelRules m_rules;
+    Roulettes m_roulettes;
+    ScoreBoard m_scoreBoard;
 };
 
 }  // namespace game

@@ -1,0 +1,67 @@
+#include "round/Roulettes.h"
+
+#include "platform/Random.h"
+
+namespace game {
+
+Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random)
+    : m_board(board), m_rules(rules), m_counters(counters), m_random(random)
+{
+    m_board.atodasiT->setOnTick([this] { onAtodasiTick(); });
+    m_board.taiT->setOnTick([this] { onTaiTick(); });
+    m_board.teisi->setOnPress([this] { onTeisiPress(); });
+    m_board.teisi2->setOnPress([this] { onTeisi2Press(); });
+}
+
+void Roulettes::atodasiStart()
+{
+    m_board.teisi->show();
+    // The computer plays fair here on every level: the bias belongs to the normal mode alone.
+    showSlot(*m_board.deme2, m_board, kCpuFirstSlot + platform::handDraw(m_random));
+    m_board.atodasiT->setEnabled(true);
+}
+
+void Roulettes::taimingStart()
+{
+    m_board.teisi2->show();
+    m_board.taiT->setEnabled(true);
+    showSlot(*m_board.deme2, m_board, kCpuFirstSlot);
+    showSlot(*m_board.deme, m_board, 0);
+    m_board.atodasiT->setInterval(m_rules.atodasiTimingMs);
+    m_board.atodasiT->setEnabled(true);
+}
+
+void Roulettes::onAtodasiTick()
+{
+    showSlot(*m_board.deme, m_board, m_counters.atodasiCount % kPlayerSlots);
+    m_counters.atodasiCount = nextInCycle(m_counters.atodasiCount, kPlayerSlots);
+}
+
+void Roulettes::onTaiTick()
+{
+    showSlot(*m_board.deme2, m_board, kCpuFirstSlot + m_counters.taiCount % kPlayerSlots);
+    m_counters.taiCount = nextInCycle(m_counters.taiCount, kPlayerSlots);
+}
+
+void Roulettes::onTeisiPress()
+{
+    // Before the first step the player's display is still blank: a judge now could decide nothing and
+    // would leave the round with no way on, so the press is let pass and the roulette keeps turning.
+    if (!playerSlotShown(m_board)) return;
+    m_board.atodasiT->setEnabled(false);
+    m_board.hanT->setEnabled(true);
+    m_board.teisi->hide();
+    m_board.ten[5]->setText(QString());
+}
+
+void Roulettes::onTeisi2Press()
+{
+    m_board.atodasiT->setInterval(m_rules.atodasiLateMs);
+    m_board.atodasiT->setEnabled(false);
+    m_board.taiT->setEnabled(false);
+    m_board.hanT->setEnabled(true);
+    m_board.teisi2->hide();
+    m_board.ten[5]->setText(QString());
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The late-play and timing modes: the player's roulette in deme (both modes) and the computer's in deme2
+// (timing mode), stopped by a mouse press on teisi or teisi2, which hands the round to the judge.
+
+#include "round/Board.h"
+#include "round/LevelRules.h"
+
+namespace platform {
+class RandomSource;
+}
+
+namespace game {
+
+class Roulettes {
+public:
+    Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random);
+    Roulettes(const Roulettes&) = delete;
+    Roulettes& operator=(const Roulettes&) = delete;
+
+    // The computer's hand is drawn and shown at once; the player's roulette starts.
+    void atodasiStart();
+    // Rock and Paper go into the displays at once; both roulettes start, the player's at its faster pace.
+    void taimingStart();
+
+private:
+    void onAtodasiTick();
+    void onTaiTick();
+    void onTeisiPress();
+    void onTeisi2Press();
+
+    Board& m_board;
+    LevelRules m_rules;
+    RouletteCounters& m_counters;
+    platform::RandomSource& m_random;
+};
+
+}  // namespace game

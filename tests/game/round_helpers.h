@@ -1,0 +1,141 @@
+#pragma once
+// Plays rounds for the round, match and ending tests: scripts the computer's hand, stops the roulettes on
+// the wanted hands and drives whole matches on the virtual clock.
+
+#include "GameFixture.h"
+
+#include "round/LevelRules.h"
+#include "round/RoundEngine.h"
+#include "sound/Sound.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class RoundFixture : public GameFixture {
+protected:
+    static constexpr int kCountInMs = game::kGoMs + game::kGoureiMs + game::kGoureiTTMs;
+
+    // The slot whose picture `display` holds, or -1 when it holds none of them.
+    int slotOf(const platform::PictureBox* display)
+    {
+        for (int slot = 0; slot < game::kSlotCount; ++slot)
+            if (display->picture() == board().youso[static_cast<size_t>(slot)]->picture()) return slot;
+        return -1;
+    }
+    int playerShows() { return slotOf(board().deme); }
+    int cpuShows() { return slotOf(board().deme2); }
+    bool playerBlank() { return playerShows() < 0 || playerShows() == game::kBlankSlot; }
+    bool cpuBlank() { return cpuShows() < 0 || cpuShows() == game::kBlankSlot; }
+
+    // A random number whose hand draw gives `cpuSlot`.
+    static double handValue(int cpuSlot) { return (cpuSlot - game::kCpuFirstSlot + 0.5) / 3.0; }
+
+    // What the normal mode's computer draws to show `cpuSlot`: a fair draw on every level.
+    void scriptNormalCpu(game::Level level, int cpuSlot)
+    {
+        if (level != game::Level::Normal) random.push(0.0);
+        random.push(handValue(cpuSlot));
+    }
+
+    QString tenText(int i) { return board().ten[static_cast<size_t>(i)]->text(); }
+    bool tenShown(int i) { return !board().ten[static_cast<size_t>(i)]->isHidden(); }
+    int cpuScore() { return tenText(0).toInt(); }
+    int playerScore() { return tenText(2).toInt(); }
+    game::LevelRules rules() { return game::levelRules(screen()->level()); }
+
+    int count(const std::string& command)
+    {
+        return static_cast<int>(std::count(commands().begin(), commands().end(), command));
+    }
+    static std::string play(std::string_view file) { return sound::playCommand(file); }
+    static std::string close(std::string_view file) { return sound::closeCommand(file); }
+
+    std::vector<std::string> pending() { return clock.pendingNames(); }
+    bool isPending(const std::string& name)
+    {
+        const auto names = pending();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // The hand the player shows for `outcome` against the computer's slot.
+    static int playerSlotFor(game::RoundOutcome outcome, int cpuSlot)
+    {
+        for (int p = 0; p < game::kPlayerSlots; ++p) {
+            if (outcome == game::RoundOutcome::Tie && game::cpuSlotThatTies(p) == cpuSlot) return p;
+            if (outcome == game::RoundOutcome::PlayerPoint && game::cpuSlotThatLoses(p) == cpuSlot) return p;
+            if (outcome == game::RoundOutcome::CpuPoint && game::cpuSlotThatBeats(p) == cpuSlot) return p;
+        }
+        return -1;
+    }
+
+    static game::RoundOutcome outcomeOf(int playerSlot, int cpuSlot)
+    {
+        if (game::cpuSlotThatTies(playerSlot) == cpuSlot) return game::RoundOutcome::Tie;
+        if (game::cpuSlotThatLoses(playerSlot) == cpuSlot) return game::RoundOutcome::PlayerPoint;
+        return game::RoundOutcome::CpuPoint;
+    }
+
+    // Steps the player's roulette until it shows `slot`, then presses Stop.
+    void stopLateOn(int slot, Qt::MouseButton button = Qt::LeftButton)
+    {
+        for (int step = 0; step < 4 && playerShows() != slot; ++step) clock.advance(board().atodasiT->interval());
+        ASSERT_EQ(playerShows(), slot);
+        press(board().teisi, button);
+    }
+
+    // Lets both roulettes run until their hands give `outcome`, then presses "↑Stop↓".
+    void stopTimingFor(game::RoundOutcome outcome)
+    {
+        for (int waited = 0; waited < 30000; waited += 50) {
+            if (playerShows() >= 0 && outcomeOf(playerShows(), cpuShows()) == outcome) break;
+            clock.advance(50);
+        }
+        ASSERT_EQ(outcomeOf(playerShows(), cpuShows()), outcome);
+        press(board().teisi2);
+    }
+
+    // Plays one round to `outcome` and judges it: from the start click (or the replay after a tie)
+    // through the mode the scores choose. Returns the mode it was played in.
+    game::PlayMode playRound(game::RoundOutcome outcome)
+    {
+        const game::Level level = screen()->level();
+        const game::PlayMode mode = game::modeForTotal(cpuScore() + playerScore());
+        constexpr int lateCpuSlot = 4;
+        if (mode == game::PlayMode::LatePlayMode) random.push(handValue(lateCpuSlot));
+        if (!board().go->isHidden()) click(board().go);
+        clock.advance(kCountInMs);
+        switch (mode) {
+        case game::PlayMode::NormalMode: {
+            clock.advance(game::kGoureiT2Ms);
+            const int cpuSlot = game::cpuSlotThatBeats(0);
+            scriptNormalCpu(level, cpuSlot);
+            click(board().youso[static_cast<size_t>(playerSlotFor(outcome, cpuSlot))]);
+            break;
+        }
+        case game::PlayMode::LatePlayMode: stopLateOn(playerSlotFor(outcome, lateCpuSlot)); break;
+        case game::PlayMode::TimingMode: stopTimingFor(outcome); break;
+        }
+        clock.advance(game::kHanMs);
+        return mode;
+    }
+
+    // Plays decided rounds, one per outcome given.
+    void playRounds(const std::vector<game::RoundOutcome>& outcomes)
+    {
+        for (game::RoundOutcome outcome : outcomes) playRound(outcome);
+    }
+
+    // Takes the open screen to `cpu` : `player` with alternating points, ending on the given side's point.
+    void reachScores(int cpu, int player)
+    {
+        while (cpuScore() < cpu || playerScore() < player) {
+            const bool cpuNext = cpuScore() < cpu && (playerScore() >= player || cpuScore() <= playerScore());
+            playRound(cpuNext ? game::RoundOutcome::CpuPoint : game::RoundOutcome::PlayerPoint);
+        }
+    }
+};
+
+using game::Level;
+using game::PlayMode;
+using game::RoundOutcome;

@@ -1,0 +1,161 @@
+// The computer's hand in the normal mode, biased on the higher levels at each level's threshold, and the
+// judge's verdict for every pair of hands, including a player display that shows no hand.
+
+#include "round_helpers.h"
+
+namespace {
+
+using RoundJudge = RoundFixture;
+
+struct BiasCase {
+    Level level;
+    double percent;   // the percentage draw's random number
+    bool fair;        // whether a fair hand draw follows
+};
+
+TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
+{
+    const BiasCase cases[] = {
+        {Level::Strong, 0.0, true},       {Level::Strong, 0.705, true},    {Level::Strong, 0.715, false},
+        {Level::Strong, 0.999, false},    {Level::Strongest, 0.0, true},   {Level::Strongest, 0.505, true},
+        {Level::Strongest, 0.515, false}, {Level::Strongest, 0.705, false},
+    };
+    for (const BiasCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(c.level) << " r " << c.percent);
+        open(c.level);
+        for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
+            // The fair draw is aimed at the slot the player's hand beats, so a cheat cannot look like it.
+            const int fairSlot = game::cpuSlotThatLoses(pick);
+            click(board().go);
+            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            constexpr double sentinel = 0.123;
+            random.push(c.percent);
+            random.push(handValue(fairSlot));
+            random.push(sentinel);
+            click(board().youso[static_cast<size_t>(pick)]);
+            EXPECT_EQ(cpuShows(), c.fair ? fairSlot : game::cpuSlotThatBeats(pick));
+            // A fair choice takes two numbers, a cheat only the percentage.
+            if (c.fair) {
+                EXPECT_EQ(random.next(), sentinel);
+            } else {
+                EXPECT_EQ(random.next(), handValue(fairSlot));
+                random.next();
+            }
+            clock.advance(game::kHanMs);
+            EXPECT_EQ(playerScore(), c.fair ? 1 : 0);
+            EXPECT_EQ(cpuScore(), c.fair ? 0 : 1);
+            closeScreen();
+            open(c.level);
+        }
+        closeScreen();
+    }
+}
+
+TEST_F(RoundJudge, NormalLevelMakesOneFairDrawWhateverThePick)
+{
+    open(Level::Normal);
+    const double draws[] = {0.1, 0.5, 0.9, 0.9, 0.1, 0.5, 0.5, 0.9, 0.1};
+    int n = 0;
+    for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
+        for (int k = 0; k < 3; ++k, ++n) {
+            click(board().go);
+            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            // One number per round: a percentage draw first would take it and use the next for the hand.
+            random.push(draws[n]);
+            random.push(0.999);
+            click(board().youso[static_cast<size_t>(pick)]);
+            EXPECT_EQ(cpuShows(), game::kCpuFirstSlot + static_cast<int>(draws[n] * 3)) << "round " << n;
+            EXPECT_EQ(random.next(), 0.999);
+            closeScreen();
+            open(Level::Normal);
+        }
+    }
+}
+
+TEST_F(RoundJudge, LatePlayDrawsFairlyOnTheStrongestLevel)
+{
+    open(Level::Strongest);
+    playRound(RoundOutcome::PlayerPoint);
+    click(board().go);
+    // A percentage draw of 99 would mean a cheat in the normal mode; here the number is the hand draw.
+    random.push(0.99);
+    random.push(0.0);
+    clock.advance(kCountInMs);
+    EXPECT_EQ(tenText(5), "あとだしモード");
+    EXPECT_EQ(cpuShows(), 5);
+}
+
+TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
+{
+    for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
+        for (int cpu = game::kCpuFirstSlot; cpu < game::kBlankSlot; ++cpu) {
+            SCOPED_TRACE(testing::Message() << "player " << pick << " cpu " << cpu);
+            open(Level::Normal);
+            takeCommands();
+            click(board().go);
+            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            scriptNormalCpu(Level::Normal, cpu);
+            click(board().youso[static_cast<size_t>(pick)]);
+            clock.advance(game::kHanMs);
+            const RoundOutcome expected = outcomeOf(pick, cpu);
+            // Rock ties Rock (4), beats Scissors (5), loses to Paper (3); the others follow round the cycle.
+            const int tying[] = {4, 5, 3};
+            EXPECT_EQ(expected == RoundOutcome::Tie, cpu == tying[pick]);
+            EXPECT_EQ(playerScore(), expected == RoundOutcome::PlayerPoint ? 1 : 0);
+            EXPECT_EQ(cpuScore(), expected == RoundOutcome::CpuPoint ? 1 : 0);
+            EXPECT_EQ(board().text2->text(), expected == RoundOutcome::Tie ? "1" : "0");
+            EXPECT_EQ(board().go->isHidden(), expected == RoundOutcome::Tie);
+            EXPECT_EQ(isPending("goT"), expected == RoundOutcome::Tie);
+            switch (expected) {
+            case RoundOutcome::Tie: EXPECT_TRUE(commands().empty()); break;
+            case RoundOutcome::PlayerPoint:
+                EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+                break;
+            default: EXPECT_EQ(commands(), std::vector<std::string>{play("wahaha.mp3")}); break;
+            }
+            closeScreen();
+        }
+    }
+}
+
+TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
+{
+    open(Level::Normal);
+    // The player's display shows the blank slot, the computer's a hand; the judge is due.
+    board().deme->setPicture(board().youso[game::kBlankSlot]->picture());
+    board().deme2->setPicture(board().youso[4]->picture());
+    const auto before = pending();
+    takeCommands();
+    board().hanT->setEnabled(true);
+    clock.advance(game::kHanMs);
+    EXPECT_EQ(tenText(0), "0");
+    EXPECT_EQ(tenText(2), "0");
+    EXPECT_EQ(board().text2->text(), "0");
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(pending(), before);
+    EXPECT_EQ(playerShows(), game::kBlankSlot);
+    EXPECT_EQ(cpuShows(), 4);
+    // The display as the screen opened it, with a blank picture of its own, is no hand either.
+    closeScreen();
+    open(Level::Strong);
+    board().deme2->setPicture(board().youso[3]->picture());
+    board().hanT->setEnabled(true);
+    clock.advance(game::kHanMs);
+    EXPECT_EQ(cpuScore() + playerScore(), 0);
+    EXPECT_EQ(cpuShows(), 3);
+}
+
+TEST_F(RoundJudge, ComputerDisplayWithoutAHandDecidesNothing)
+{
+    open(Level::Normal);
+    board().deme->setPicture(board().youso[1]->picture());
+    board().deme2->setPicture(board().youso[game::kBlankSlot]->picture());
+    takeCommands();
+    board().hanT->setEnabled(true);
+    clock.advance(game::kHanMs);
+    EXPECT_EQ(cpuScore() + playerScore(), 0);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(board().go->isVisible());
+}
+
+}  // namespace
