@@ -1,24 +1,14 @@
 // The title's readme link opens the readme beside the program in the Windows folder, the game screens'
 // homepage buttons open the homepage in our folder, at every click, and nothing else opens anything.
 
-#include "FakeOpener.h"
-#include "GameWorld.h"
-#include "ScopedEnvironment.h"
+#include "OpenerFixture.h"
 #include "shell/Shell.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using game::Level;
-
-std::string canonical(const QString& path) { return QFileInfo(path).canonicalFilePath().toStdString(); }
 
 // Worked out apart from fMyPath: the folder of the running program file.
 QString readmeBesideProgram()
@@ -27,30 +17,17 @@ QString readmeBesideProgram()
            QStringLiteral("/お読みください.txt");
 }
 
-class LinksTest : public ::testing::Test {
+class LinksTest : public OpenerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.isValid());
-        ASSERT_TRUE(opener.installed());
-        ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(windows));
-        ASSERT_TRUE(env.changeDirectory(elsewhere));
-        env.set("PATH", QFile::encodeName(opener.folder()) + ":" + qgetenv("PATH"));
-        env.unset("windir");
-        env.unset("TAMAROKU_HOMEPAGE_URL");
-        world = std::make_unique<GameWorld>();
+        OpenerFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(windows));
     }
-
-    void TearDown() override { world.reset(); }
 
     void clickReadme() { GameWorld::click(world->title().label1(5)); }
 
-    QTemporaryDir m_temp;
-    FakeOpener opener{m_temp.filePath(QStringLiteral("bin"))};
-    const QString elsewhere = m_temp.filePath(QStringLiteral("started here"));
-    const QString windows = m_temp.filePath(QStringLiteral("Windows フォルダ"));
-    ScopedEnvironment env;
-    std::unique_ptr<GameWorld> world;
+    const QString windows = tempPath(QStringLiteral("Windows フォルダ"));
 };
 
 TEST_F(LinksTest, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
@@ -87,7 +64,7 @@ TEST_F(LinksTest, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
 
 TEST_F(LinksTest, AWindowsFolderThatDoesNotExistOpensNothing)
 {
-    env.set("windir", QFile::encodeName(m_temp.filePath(QStringLiteral("no such folder"))));
+    env.set("windir", QFile::encodeName(tempPath(QStringLiteral("no such folder"))));
     EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
     const auto commandsBefore = world->commands().size();
     clickReadme();
@@ -156,7 +133,7 @@ TEST_F(LinksTest, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
 
 TEST_F(LinksTest, WithoutAnOpenerTheLinksChangeNothing)
 {
-    const QString empty = m_temp.filePath(QStringLiteral("empty"));
+    const QString empty = tempPath(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
     env.set("PATH", QFile::encodeName(empty));
     const auto windowsBefore = QApplication::topLevelWidgets().size();
