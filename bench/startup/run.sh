@@ -18,3 +18,7 @@ bench="$build/bench/startup/startup_bench"
 "$bench" 669x325 c0ffff 1 0 -- "$build/tamaroku" >/dev/null
 "$bench" 669x325 c0ffff "$runs" 0 -- "$build/bench/startup/bare_window"
 "$bench" 669x325 c0ffff "$runs" 10 -- "$build/tamaroku"
+# Opening the Normal screen: a click on "普通" to its first paint, against a bare second window.
+open="$build/bench/startup/open_bench"
+"$open" "$runs" 163 216 834x622 c0ffc0 -- "$build/bench/startup/bare_two_windows"
+"$open" "$runs" 163 216 834x622 c0ffc0 -- "$build/tamaroku"

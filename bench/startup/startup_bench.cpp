@@ -4,8 +4,7 @@
 //
 // usage: startup_bench WIDTHxHEIGHT RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...]
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "xprobe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,61 +23,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace xprobe;
 
 struct Sample {
     double ms;
     long peakKiB;
     double idleCpuPercent;
 };
-
-long peakRssKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    std::istringstream fields(text.substr(close + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Finds a mapped top-level window of the wanted size and returns it, or 0.
-Window findWindow(Display* d, int width, int height)
-{
-    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(d, root, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == width
-                && a.height == height)
-                found = children[i];
-        }
-        XFree(children);
-    }
-    return found;
-}
-
-bool painted(Display* d, Window w, unsigned long rgb)
-{
-    XImage* image = XGetImage(d, w, 2, 2, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    return pixel == rgb;
-}
 
 Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idleSeconds, char** argv)
 {
@@ -104,8 +55,7 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         s.idleCpuPercent = 100.0 * (cpuSeconds(pid) - before) / idleSeconds;
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    stop(pid);
     return s;
 }
 

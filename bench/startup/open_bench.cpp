@@ -1,0 +1,89 @@
+// Measures opening a second window from outside: starts the program, waits for its first window to be
+// painted, clicks a point in it (XTest), and times the click to the first paint of the second window.
+//
+// usage: open_bench RUNS X Y WxH RRGGBB -- PROGRAM [ARGS...]
+// (X, Y: the click, relative to the first window, which is 669x325; WxH RRGGBB: the second window)
+
+#include "xprobe.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace xprobe;
+
+template <typename Pred>
+bool waitFor(Pred pred, Clock::time_point start)
+{
+    while (!pred()) {
+        if (Clock::now() - start > std::chrono::seconds(20)) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 8 || std::strcmp(argv[6], "--") != 0) {
+        std::fprintf(stderr, "usage: open_bench RUNS X Y WxH RRGGBB -- PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int clickX = std::atoi(argv[2]), clickY = std::atoi(argv[3]);
+    int width = 0, height = 0;
+    std::sscanf(argv[4], "%dx%d", &width, &height);
+    const unsigned long rgb = std::strtoul(argv[5], nullptr, 16);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+
+    std::vector<double> times;
+    long peakBefore = 0, peakAfter = 0;
+    for (int run = 0; run < runs; ++run) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execv(argv[7], argv + 7);
+            _exit(127);
+        }
+        Window first = 0;
+        waitFor([&] { return (first = findWindow(d, 669, 325)) != 0; }, Clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let start-up settle
+        peakBefore = std::max(peakBefore, peakRssKiB(pid));
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, first, DefaultRootWindow(d), clickX, clickY, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XSync(d, False);
+        const auto start = Clock::now();
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        Window second = 0;
+        if (waitFor([&] { return (second = findWindow(d, width, height)) != 0 && painted(d, second, rgb); }, start))
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        peakAfter = std::max(peakAfter, peakRssKiB(pid));
+        stop(pid);
+    }
+    std::sort(times.begin(), times.end());
+    if (times.empty()) {
+        std::printf("%s: the second window never appeared\n", argv[7]);
+        return 1;
+    }
+    std::printf("%s: click to first paint median %.1f ms (min %.1f, max %.1f) over %zu runs; peak RSS %.1f MiB "
+                "before, %.1f MiB after\n",
+                argv[7], times[times.size() / 2], times.front(), times.back(), times.size(), peakBefore / 1024.0,
+                peakAfter / 1024.0);
+    XCloseDisplay(d);
+    return 0;
+}
