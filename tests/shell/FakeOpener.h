@@ -32,7 +32,8 @@ public:
     std::vector<OpenerCall> calls() const;
     // Waits until `count` calls are recorded (the opener runs detached) and returns them; adds a test failure
     // when more arrive or when they do not arrive within `bound`.
-    std::vector<OpenerCall> waitForCalls(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+    std::vector<OpenerCall> waitForCalls(size_t count,
+                                         std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
 
 private:
     QString m_folder;

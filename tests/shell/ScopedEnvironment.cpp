@@ -15,7 +15,8 @@ ScopedEnvironment::~ScopedEnvironment()
 
 void ScopedEnvironment::remember(const char* name)
 {
-    const bool known = std::any_of(m_saved.begin(), m_saved.end(), [name](const auto& saved) { return saved.first == name; });
+    const bool known =
+        std::any_of(m_saved.begin(), m_saved.end(), [name](const auto& saved) { return saved.first == name; });
     if (known) return;
     std::optional<QByteArray> value;
     if (qEnvironmentVariableIsSet(name)) value = qgetenv(name);

@@ -129,8 +129,10 @@ TEST_F(ShellExecuteTest, TheGivenFolderBecomesTheOpenersWorkingDirectory)
     ASSERT_GT(open(QStringLiteral("readme"), QString()), 32);
     calls = opener.waitForCalls(2);
     ASSERT_EQ(calls.size(), 2u);
-    const auto inOurs = std::count_if(calls.begin(), calls.end(),
-                                      [this](const OpenerCall& call) { return call.workingDirectory == canonical(ours); });
+    const std::string oursCanonical = canonical(ours);
+    const auto inOurs = std::count_if(calls.begin(), calls.end(), [&oursCanonical](const OpenerCall& call) {
+        return call.workingDirectory == oursCanonical;
+    });
     EXPECT_EQ(inOurs, 1);
 }
 
@@ -139,7 +141,9 @@ TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
     QFile plain(path(QStringLiteral("a file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    for (const QString& folder : {path(QStringLiteral("missing")), path(QStringLiteral("missing/deeper")), plain.fileName()}) {
+    const QString folders[] = {path(QStringLiteral("missing")), path(QStringLiteral("missing/deeper")),
+                               plain.fileName()};
+    for (const QString& folder : folders) {
         EXPECT_EQ(open(QStringLiteral("readme"), folder), game::kShellPathNotFound) << folder.toStdString();
     }
     expectNothingStarted();
@@ -147,14 +151,17 @@ TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
 
 TEST_F(ShellExecuteTest, OnlyTheOpenOperationOnAFileIsCarriedOut)
 {
-    for (const QString& operation : {QString(), QStringLiteral("edit"), QStringLiteral("print"), QStringLiteral("explore"),
-                                     QStringLiteral("Open"), QStringLiteral("open "), QStringLiteral("runas")}) {
+    const QString operations[] = {QString(), QStringLiteral("edit"), QStringLiteral("print"),
+                                  QStringLiteral("explore"), QStringLiteral("Open"), QStringLiteral("open "),
+                                  QStringLiteral("runas")};
+    for (const QString& operation : operations) {
         EXPECT_EQ(game::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
                   game::kShellNoAssociation)
             << '"' << operation.toStdString() << '"';
     }
     // Parameters would become a second argument of the opener.
-    EXPECT_EQ(game::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"), QString(), 1),
+    EXPECT_EQ(game::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
+                                 QString(), game::SW_SHOWNORMAL),
               game::kShellNoAssociation);
     EXPECT_EQ(open(QString()), game::kShellFileNotFound);
     // A NUL would shorten the argument the opener sees.
