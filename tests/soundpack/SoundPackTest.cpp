@@ -1,0 +1,181 @@
+// The built sound pack holds every file the game names, each of the kind its extension says,
+// as long as its role needs (the two looped tunes to a tenth of a second) and actually sounding.
+#include "Mp3Summary.h"
+#include "SmfSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind { Mp3, Midi };
+
+struct PackFile {
+    const char* name;
+    Kind kind;
+    double minSeconds;
+    double maxSeconds;
+};
+
+void PrintTo(const PackFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+// Every file of the game with the running time its role allows.
+const PackFile kPack[] = {
+    {"openmu2.mp3", Kind::Mp3, 20.0, 40.0},
+    {"yakyuban_01.mp3", Kind::Mp3, 46.9, 47.1},
+    {"fc(mario3_tijou).mp3", Kind::Mp3, 59.9, 60.1},
+    {"battle03.mid", Kind::Midi, 45.0, 60.0},
+    {"ki_kansei.mp3", Kind::Mp3, 1.5, 2.5},
+    {"wahaha.mp3", Kind::Mp3, 1.0, 2.0},
+    {"zannen.mp3", Kind::Mp3, 2.0, 4.0},
+    {"mario_clear.mid", Kind::Midi, 3.0, 6.0},
+    {"fc(mario3_world_clear).mid", Kind::Midi, 3.0, 7.0},
+    {"boss07.mid", Kind::Midi, 40.0, 90.0},
+};
+
+std::filesystem::path packPath(const char* name)
+{
+    return std::filesystem::path(TAMAROKU_SOUND_DIR) / name;
+}
+
+std::vector<unsigned char> readAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class PackFileTest : public ::testing::TestWithParam<PackFile> {};
+
+TEST_P(PackFileTest, StartsAsItsKind)
+{
+    const PackFile& file = GetParam();
+    const auto bytes = readAll(packPath(file.name));
+    ASSERT_GE(bytes.size(), 128u) << file.name << " is missing or tiny";
+    if (file.kind == Kind::Midi) {
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "MThd");
+    } else {
+        bool hasLengthTag = false;
+        EXPECT_TRUE(startsWithTaggedMpegFrame(bytes, hasLengthTag)) << "no MPEG frame header at the start";
+        EXPECT_TRUE(hasLengthTag) << "the first frame carries no Xing/Info length tag";
+    }
+}
+
+TEST_P(PackFileTest, LastsAsLongAsItsRoleNeeds)
+{
+    const PackFile& file = GetParam();
+    double seconds = 0.0;
+    if (file.kind == Kind::Midi) {
+        const auto bytes = readAll(packPath(file.name));
+        seconds = readSmf({bytes.begin(), bytes.end()}).seconds;
+    } else {
+        const Mp3Summary mp3 = decodeMp3(packPath(file.name).string());
+        ASSERT_GT(mp3.rate, 0);
+        seconds = double(mp3.frames) / double(mp3.rate);
+    }
+    EXPECT_GE(seconds, file.minSeconds) << file.name;
+    EXPECT_LE(seconds, file.maxSeconds) << file.name;
+}
+
+std::vector<PackFile> filesOfKind(Kind kind)
+{
+    std::vector<PackFile> files;
+    std::copy_if(std::begin(kPack), std::end(kPack), std::back_inserter(files),
+                 [kind](const PackFile& file) { return file.kind == kind; });
+    return files;
+}
+
+std::string testName(const ::testing::TestParamInfo<PackFile>& info)
+{
+    std::string name = info.param.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+class Mp3FileTest : public ::testing::TestWithParam<PackFile> {};
+
+TEST_P(Mp3FileTest, IsStereo44100WithExactLengthAndSoundsThroughout)
+{
+    const PackFile& file = GetParam();
+    const Mp3Summary mp3 = decodeMp3(packPath(file.name).string());
+    EXPECT_EQ(mp3.rate, 44100);
+    EXPECT_EQ(mp3.channels, 2);
+    EXPECT_EQ(mp3.taggedFrames, static_cast<long long>(mp3.frames)) << "decoded length differs from the tag";
+    EXPECT_EQ(mp3.fullScaleSamples, 0u) << "clipped";
+    EXPECT_GT(mp3.peakDb, -12.0) << "far too quiet";
+    EXPECT_GT(mp3.rmsDb, -30.0);
+    EXPECT_GT(mp3.quietestHalfSecondDb, -50.0) << "a silent stretch";
+}
+
+class MidiFileTest : public ::testing::TestWithParam<PackFile> {};
+
+TEST_P(MidiFileTest, PlaysNotesThatAllEnd)
+{
+    const PackFile& file = GetParam();
+    const auto bytes = readAll(packPath(file.name));
+    const SmfSummary midi = readSmf({bytes.begin(), bytes.end()});
+    EXPECT_EQ(midi.format, 1);
+    EXPECT_GT(midi.noteOns, 8);
+    EXPECT_EQ(midi.unreleasedNotes, 0) << "a note that never ends would hang on";
+    EXPECT_GE(midi.tempoChanges, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, PackFileTest, ::testing::ValuesIn(kPack), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, Mp3FileTest, ::testing::ValuesIn(filesOfKind(Kind::Mp3)), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, MidiFileTest, ::testing::ValuesIn(filesOfKind(Kind::Midi)), testName);
+
+TEST(PackLoops, LoopedTunesEndFadedOutSoTheRestartIsClean)
+{
+    for (const char* name : {"yakyuban_01.mp3", "fc(mario3_tijou).mp3"}) {
+        const Mp3Summary mp3 = decodeMp3(packPath(name).string());
+        EXPECT_LT(mp3.lastTenMsPeakDb, -30.0) << name;
+        EXPECT_GT(mp3.rmsDb, -30.0) << name;
+    }
+}
+
+// Counts the bursts of a loudness envelope (in windows of `windowMs`) that rise within 12 dB of
+// the loudest and are separated by dips at least 15 dB below it.
+int countBursts(const std::vector<float>& samples, int rate, int windowMs)
+{
+    const std::size_t hop = std::size_t(rate) * std::size_t(windowMs) / 1000;
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + hop <= samples.size(); at += hop) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + hop; ++i) sum += double(samples[i]) * samples[i];
+        levels.push_back(10.0 * std::log10(sum / double(hop) + 1e-12));
+    }
+    const double top = *std::max_element(levels.begin(), levels.end());
+    int bursts = 0;
+    bool inside = false;
+    for (double level : levels) {
+        if (!inside && level > top - 12.0) {
+            ++bursts;
+            inside = true;
+        } else if (inside && level < top - 15.0) {
+            inside = false;
+        }
+    }
+    return bursts;
+}
+
+TEST(PackEffects, LaughHasThreeSyllablesAndCheerIsOneSwell)
+{
+    const Mp3Summary laugh = decodeMp3(packPath("wahaha.mp3").string());
+    EXPECT_EQ(countBursts(laugh.left, int(laugh.rate), 10), 3) << "w-a h-a h-a";
+    const Mp3Summary cheer = decodeMp3(packPath("ki_kansei.mp3").string());
+    // Windows long enough to average the single claps out.
+    EXPECT_EQ(countBursts(cheer.left, int(cheer.rate), 50), 1) << "a crowd's cheer swells once and dies away";
+}
+
+} // namespace
