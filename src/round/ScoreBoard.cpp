@@ -29,7 +29,8 @@ int ScoreBoard::playerScore() const { return m_board.ten[2]->text().toInt(); }
 
 void ScoreBoard::tenCheck()
 {
-    // A finished match is final: nothing on the board reacts any more.
+    // A finished match is final: the check that a win's own result text runs again finds nothing to do,
+    // so no sound command is sent twice and nothing restarts.
     if (m_matchOver) return;
     const int cpu = cpuScore();
     if (cpu == kReachScore) m_board.ten[7]->show();
@@ -48,7 +49,6 @@ void ScoreBoard::stopLevelMusic()
 
 void ScoreBoard::cpuWin()
 {
-    if (m_matchOver) return;
     m_matchOver = true;
     m_board.ten[7]->setText(kCpuWins);
     stopLevelMusic();
@@ -58,7 +58,6 @@ void ScoreBoard::cpuWin()
 
 void ScoreBoard::playerWin()
 {
-    if (m_matchOver) return;
     m_matchOver = true;
     m_board.ten[8]->setText(kPlayerWins);
     stopLevelMusic();

@@ -41,8 +41,7 @@ private:
     Board& m_board;
     Level m_level;
     std::function<void()> m_unlockNextLevel;
-    // Set as a match ends, before its result text is written: the check that the text's change runs again
-    // inside the win must neither send a sound command twice nor restart anything.
+    // Set as a match ends, before its result text is written and so before the nested check that it runs.
     bool m_matchOver = false;
 };
 

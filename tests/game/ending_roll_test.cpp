@@ -85,6 +85,26 @@ TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPass
     s.stopAllTimers();
 }
 
+TEST_F(EndingRollTest, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
+{
+    game::RouletteCounters counters;
+    game::GameScreen s(game::gameDesign(Level::Strongest), clock, random, counters, {});
+    game::Board& b = s.board();
+    // A 580-twip line from 9420 reaches a top of exactly -580 after 200 moves.
+    platform::Label& line = *b.endme[0];
+    const platform::TwipsRect box{line.leftTwips(), line.topTwips(), line.widthTwips(), 580};
+    line.setSizing(platform::Label::Sizing::Box);
+    line.setGeometryTwips(box);
+    b.endingT->setEnabled(true);
+    clock.advance(200 * game::kEndingMs);
+    EXPECT_EQ(line.topTwips(), -580);
+    EXPECT_EQ(s.endingRoll()->endingCount(), 0);
+    clock.advance(game::kEndingMs);
+    EXPECT_EQ(line.topTwips(), kBottom);
+    EXPECT_EQ(s.endingRoll()->endingCount(), 1);
+    s.stopAllTimers();
+}
+
 TEST_F(EndingRollTest, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone)
 {
     winStrongest();
