@@ -11,15 +11,15 @@ void installFontSubstitutions()
     QFont::insertSubstitution(kHeavyGothic, QStringLiteral("M PLUS 1"));
 }
 
-QFont designFont(const FontSpec& spec)
+QFont designFont(const FontSpec& face)
 {
-    QFont font(spec.family);
-    font.setPixelSize(pointsToPixels(spec.points));
+    QFont font(face.family);
+    font.setPixelSize(pointsToPixels(face.points));
     // The heavy gothic is an ultra-bold face by design; its substitute needs the Black weight asked for.
-    if (spec.family == kHeavyGothic) font.setWeight(QFont::Black);
-    else font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    if (face.family == kHeavyGothic) font.setWeight(QFont::Black);
+    else font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

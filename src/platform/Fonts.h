@@ -21,6 +21,6 @@ struct FontSpec {
     bool underline = false;
 };
 
-QFont designFont(const FontSpec& spec);
+QFont designFont(const FontSpec& face);
 
 }  // namespace platform

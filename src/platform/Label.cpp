@@ -39,9 +39,9 @@ void Label::setTextAlignment(Qt::Alignment alignment)
     update();
 }
 
-void Label::setDesignFont(const FontSpec& spec)
+void Label::setDesignFont(const FontSpec& face)
 {
-    setFont(designFont(spec));
+    setFont(designFont(face));
     relayout();
 }
 

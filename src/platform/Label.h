@@ -24,7 +24,7 @@ public:
     void setSizing(Sizing sizing);
     void setWordWrap(bool wrap);
     void setTextAlignment(Qt::Alignment alignment);
-    void setDesignFont(const FontSpec& spec);
+    void setDesignFont(const FontSpec& face);
     void setColour(std::uint32_t colour);
     std::uint32_t colour() const { return m_colour; }
 

@@ -14,7 +14,7 @@ PressButton::PressButton(QWidget* parent) : QPushButton(parent)
 
 void PressButton::setGeometryTwips(const TwipsRect& box) { setGeometry(box.toPixels()); }
 
-void PressButton::setDesignFont(const FontSpec& spec) { setFont(designFont(spec)); }
+void PressButton::setDesignFont(const FontSpec& face) { setFont(designFont(face)); }
 
 void PressButton::setCaption(const QString& caption)
 {

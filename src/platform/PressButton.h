@@ -17,7 +17,7 @@ public:
     explicit PressButton(QWidget* parent = nullptr);
 
     void setGeometryTwips(const TwipsRect& box);
-    void setDesignFont(const FontSpec& spec);
+    void setDesignFont(const FontSpec& face);
     void setOnPress(std::function<void()> onPress) { m_onPress = std::move(onPress); }
     void setCaption(const QString& caption);
 

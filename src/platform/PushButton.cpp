@@ -16,7 +16,7 @@ PushButton::PushButton(QWidget* parent) : QPushButton(parent)
 
 void PushButton::setGeometryTwips(const TwipsRect& box) { placeTwips(*this, box); }
 
-void PushButton::setDesignFont(const FontSpec& spec) { setFont(designFont(spec)); }
+void PushButton::setDesignFont(const FontSpec& face) { setFont(designFont(face)); }
 
 void PushButton::setFaceColour(std::optional<std::uint32_t> colour)
 {

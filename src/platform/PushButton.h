@@ -18,7 +18,7 @@ public:
     explicit PushButton(QWidget* parent = nullptr);
 
     void setGeometryTwips(const TwipsRect& box);
-    void setDesignFont(const FontSpec& spec);
+    void setDesignFont(const FontSpec& face);
     void setFaceColour(std::optional<std::uint32_t> colour);
     std::optional<std::uint32_t> faceColour() const { return m_face; }
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
