@@ -82,6 +82,8 @@ void SdlOutput::stop()
     SDL_CloseAudioDevice(m_device);  // waits for a callback in progress
     m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Nothing else in the program uses SDL; its hints and bookkeeping go with the last subsystem.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace media

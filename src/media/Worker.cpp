@@ -8,11 +8,22 @@
 #include "media/SdlOutput.h"
 #include "media/Synth.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace media {
 namespace {
 
 // How often the worker looks for spent voices when no request wakes it.
 constexpr auto kCollectPeriod = std::chrono::milliseconds(20);
+
+// A play wakes the worker; as a batch thread it never preempts the calling thread on that wake-up,
+// which would otherwise wait for the whole file load to finish before its play call returns.
+void becomeBatchThread()
+{
+    sched_param none{};
+    static_cast<void>(pthread_setschedparam(pthread_self(), SCHED_BATCH, &none));
+}
 
 }  // namespace
 
@@ -24,27 +35,34 @@ Worker::Worker(EngineConfig config, Mixer& mixer) : m_config(std::move(config)),
 
 Worker::~Worker()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_stopping.store(true);
+    m_signal.release();
     m_thread.join();
 }
 
 void Worker::submit(PlayRequest request)
 {
-    {
+    auto boxed = std::make_unique<PlayRequest>(std::move(request));
+    m_submitted.fetch_add(1);  // before the push, so that the handled count never runs ahead
+    if (!m_incoming.push(boxed)) {
         const std::lock_guard lock(m_mutex);
-        m_requests.push_back(std::move(request));
+        m_spilled.push_back(std::move(*boxed));
     }
-    m_wake.notify_one();
+    m_signal.release();
+}
+
+void Worker::takeRequests(std::vector<std::unique_ptr<PlayRequest>>& batch)
+{
+    for (std::unique_ptr<PlayRequest> request; m_incoming.pop(request);) batch.push_back(std::move(request));
+    const std::lock_guard lock(m_mutex);
+    for (PlayRequest& request : m_spilled) batch.push_back(std::make_unique<PlayRequest>(std::move(request)));
+    m_spilled.clear();
 }
 
 void Worker::waitIdle()
 {
     std::unique_lock lock(m_mutex);
-    m_round.wait(lock, [this] { return m_started && m_requests.empty() && m_deferred.empty() && !m_busy; });
+    m_round.wait(lock, [this] { return m_started && m_handled == m_submitted.load(); });
 }
 
 bool Worker::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -110,37 +128,37 @@ void Worker::openOutput()
 
 void Worker::run()
 {
-    openOutput();
+    openOutput();  // first: the audio thread that SDL starts takes the policy of the thread that opens it
+    becomeBatchThread();
     m_loader = std::thread([this] {
+        becomeBatchThread();
         m_pool->load();
-        { const std::lock_guard lock(m_mutex); }  // the worker is either waiting or will see the new state
-        m_wake.notify_all();
+        m_signal.release();  // MIDI plays that waited for the soundfont can go now
     });
-    std::unique_lock lock(m_mutex);
-    m_started = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_started = true;
+    }
     m_round.notify_all();
-    while (!m_stopping) {
-        m_wake.wait_for(lock, kCollectPeriod, [this] {
-            return m_stopping || !m_requests.empty() ||
-                   (!m_deferred.empty() && m_pool->state() != SynthPool::State::Loading);
-        });
-        if (m_stopping) break;
-        std::deque<PlayRequest> batch;
-        batch.swap(m_requests);
-        std::vector<PlayRequest> ready;
+    while (!m_stopping.load()) {
+        static_cast<void>(m_signal.try_acquire_for(kCollectPeriod));
+        if (m_stopping.load()) break;
+        std::vector<std::unique_ptr<PlayRequest>> batch;
+        takeRequests(batch);
+        std::vector<std::unique_ptr<PlayRequest>> ready;
         if (m_pool->state() != SynthPool::State::Loading) ready.swap(m_deferred);
-        m_busy = true;
-        lock.unlock();
 
         collect();
-        for (PlayRequest& request : ready) startMidi(request);
-        for (PlayRequest& request : batch) handle(request);
-
-        lock.lock();
-        m_busy = false;
+        for (auto& request : ready) startMidi(*request);
+        const std::size_t deferredBefore = m_deferred.size();
+        for (auto& request : batch) handle(std::move(request));
+        const std::size_t done = batch.size() - (m_deferred.size() - deferredBefore) + ready.size();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_handled += done;
+        }
         m_round.notify_all();
     }
-    lock.unlock();
     shutDown();
 }
 
@@ -162,8 +180,9 @@ void Worker::fail(PlayRequest& request, int error)
     request.control->status.store(PlaybackStatus::Failed, std::memory_order_release);
 }
 
-void Worker::handle(PlayRequest& request)
+void Worker::handle(std::unique_ptr<PlayRequest> boxed)
 {
+    PlayRequest& request = *boxed;
     if (request.control->closeRequested.load()) return;
     const int readError = readSoundFile(request.path, request.bytes);
     if (readError != Ok) return fail(request, readError);
@@ -176,11 +195,7 @@ void Worker::handle(PlayRequest& request)
     const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
     if (!info) return fail(request, UnplayableFile);
     request.midi = *info;
-    if (m_pool->state() == SynthPool::State::Loading) {
-        const std::lock_guard lock(m_mutex);
-        m_deferred.push_back(std::move(request));
-        return;
-    }
+    if (m_pool->state() == SynthPool::State::Loading) return m_deferred.push_back(std::move(boxed));
     startMidi(request);
 }
 

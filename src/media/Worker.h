@@ -8,14 +8,18 @@
 #include "media/MidiFile.h"
 #include "media/PlaybackControl.h"
 #include "media/SoundFile.h"
+#include "media/SpscQueue.h"
 #include "media/SynthPool.h"
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,11 +44,12 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    // Queues a play. Thread-safety: any thread; holds the queue lock for a push only.
+    // Queues a play without taking a lock: a lock-free push and a semaphore post, so the calling thread
+    // never waits for the worker to be scheduled. Thread-safety: one thread only (the user-interface thread).
     void submit(PlayRequest request);
 
     // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
-    // for the soundfont included. Thread-safety: any thread but the worker.
+    // for the soundfont included. Thread-safety: the submitting thread.
     void waitIdle();
     // Blocks until `condition` holds, re-checking each time the worker has been round its loop (at least
     // every few tens of milliseconds); false when `limit` passes first.
@@ -59,12 +64,13 @@ public:
 private:
     void run();
     void openOutput();
-    void handle(PlayRequest& request);
+    void handle(std::unique_ptr<PlayRequest> request);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);
     void recycle(std::unique_ptr<Voice> voice);
     void collect();
     void shutDown();
+    void takeRequests(std::vector<std::unique_ptr<PlayRequest>>& batch);
     static void fail(PlayRequest& request, int error);
 
     EngineConfig m_config;
@@ -74,14 +80,17 @@ private:
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;   // the worker waits on it
+    SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
+    std::atomic<std::uint64_t> m_submitted{0};
+    std::counting_semaphore<> m_signal{0};  // posted for each play, for the soundfont and for stopping
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready
+
+    mutable std::mutex m_mutex;  // never taken by submit(); guards what follows and the outputs' names
     std::condition_variable m_round;  // waiters for idleness or for a condition
-    std::deque<PlayRequest> m_requests;
-    std::vector<PlayRequest> m_deferred;  // MIDI plays that came before the soundfont was ready
+    std::deque<PlayRequest> m_spilled;  // plays that found the lock-free queue full (hundreds queued)
+    std::uint64_t m_handled = 0;
     bool m_started = false;
-    bool m_busy = false;
-    bool m_stopping = false;
 
     std::thread m_loader;
     std::thread m_thread;  // last: it starts once everything above exists

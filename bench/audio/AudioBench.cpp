@@ -1,0 +1,275 @@
+// Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
+// mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
+// memory of four MIDI playbacks at once. Prints a report; exits non-zero when a target is missed.
+
+#include "BareRender.h"
+#include "fixtures/MidiFixture.h"
+#include "fixtures/Mp3Fixture.h"
+#include "media/AudioEngine.h"
+#include "media/Synth.h"
+
+#include <fluidsynth.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<unsigned char>;
+constexpr int kRate = 48000;
+
+double millisSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+struct Spread {
+    double median = 0;
+    double max = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+// A few seconds of music-like MP3: a chord whose notes change every half second.
+Bytes musicMp3(double seconds, double root)
+{
+    const auto count = static_cast<std::size_t>(seconds * kRate);
+    std::vector<float> frames(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double step = std::pow(2.0, static_cast<int>(t * 2) % 5 / 12.0);
+        double value = 0;
+        for (const double ratio : {1.0, 1.25, 1.5}) value += 0.2 * std::sin(2 * std::numbers::pi * root * step * ratio * t);
+        frames[2 * i] = static_cast<float>(value);
+        frames[2 * i + 1] = static_cast<float>(value * 0.9);
+    }
+    return media::fixtures::encodeMp3(frames, kRate, 192);
+}
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    }
+    return 0;
+}
+
+bool g_ok = true;
+void verdict(bool met, const char* what)
+{
+    std::printf("  %-58s %s\n", what, met ? "met" : "MISSED");
+    g_ok = g_ok && met;
+}
+
+void callCost(const std::string& folder)
+{
+    std::printf("(1) calling-thread cost of play and close, system output\n");
+    media::EngineConfig config;
+    media::AudioEngine engine(config);
+    engine.waitIdle();
+    std::printf("  output: %s at %d Hz\n", engine.outputName().c_str(), engine.sampleRate());
+    const int rounds = 300;
+    for (const std::string name : {"music.mp3", "song.mid"}) {
+        const std::string path = folder + "/" + name;
+        std::vector<double> fresh;
+        std::vector<double> sounding;
+        std::vector<double> closing;
+        for (int i = 0; i < rounds; ++i) {
+            auto start = Clock::now();
+            engine.play(path);
+            fresh.push_back(millisSince(start));
+            engine.waitUntil([&] { return engine.status(path) == media::PlaybackStatus::Sounding; }, std::chrono::seconds(5));
+            start = Clock::now();
+            engine.play(path);
+            sounding.push_back(millisSince(start));
+            start = Clock::now();
+            engine.close(path);
+            closing.push_back(millisSince(start));
+        }
+        for (const auto& [label, values] : {std::pair{"play, not open", fresh}, std::pair{"play, sounding", sounding},
+                                            std::pair{"close, sounding", closing}}) {
+            const Spread s = spread(values);
+            std::printf("  %-9s %-16s median %.4f ms  max %.4f ms  (%d calls)\n", name.c_str(), label, s.median, s.max, rounds);
+            char what[128];
+            std::snprintf(what, sizeof what, "%s %s: median <= 0.05 ms, max <= 1 ms", name.c_str(), label);
+            verdict(s.median <= 0.05 && s.max <= 1.0, what);
+        }
+    }
+}
+
+void renderCost(const std::string& folder, const std::vector<Bytes>& mp3s, const std::vector<Bytes>& midis)
+{
+    std::printf("(2) render cost of 2 MP3 + 2 MIDI playbacks, engine against bare libraries\n");
+    constexpr std::size_t kBlock = 1024;
+    constexpr double kSeconds = 10.0;
+    const auto blocks = static_cast<std::size_t>(kSeconds * kRate / kBlock);
+    std::vector<float> buffer(2 * kBlock);
+    std::vector<double> engineTimes;
+    std::vector<double> bareTimes;
+    for (int run = 0; run < 7; ++run) {
+        {
+            media::EngineConfig config;
+            config.output = media::OutputKind::Manual;
+            config.sampleRate = kRate;
+            media::AudioEngine engine(config);
+            for (const char* name : {"music.mp3", "music2.mp3", "song.mid", "song2.mid"}) engine.play(folder + "/" + name);
+            engine.waitIdle();
+            const auto start = Clock::now();
+            for (std::size_t b = 0; b < blocks; ++b) engine.render(buffer.data(), kBlock);
+            engineTimes.push_back(millisSince(start));
+        }
+        {
+            BareRender bare(mp3s, midis, media::defaultSoundfontPath(), kRate);
+            const auto start = Clock::now();
+            for (std::size_t b = 0; b < blocks; ++b) bare.render(buffer.data(), kBlock);
+            bareTimes.push_back(millisSince(start));
+        }
+    }
+    // The fastest of seven interleaved runs each: what is left of noise from other work on the machine.
+    const double ours = *std::min_element(engineTimes.begin(), engineTimes.end());
+    const double bare = *std::min_element(bareTimes.begin(), bareTimes.end());
+    std::printf("  %.0f s of audio: engine %.1f ms (%.0fx real time), bare libraries %.1f ms; ratio %.3f (best of 7)\n",
+                kSeconds, ours, kSeconds * 1000 / ours, bare, ours / bare);
+    verdict(ours / bare <= 1.15, "render cost ratio <= 1.15");
+}
+
+// Runs in a child process so that its peak is its own.
+int memoryChild(const std::string& folder, int playbacks)
+{
+    const long before = statusKiB("VmRSS:");
+    media::EngineConfig config;
+    config.output = media::OutputKind::Manual;
+    config.sampleRate = kRate;
+    config.synths = static_cast<std::size_t>(playbacks);
+    media::AudioEngine engine(config);
+    for (int i = 0; i < playbacks; ++i) engine.play(folder + "/song" + std::to_string(i % 4 + 1) + ".mid");
+    engine.waitIdle();
+    std::vector<float> buffer(2 * 1024);
+    for (int b = 0; b < 2 * kRate / 1024; ++b) engine.render(buffer.data(), 1024);
+    int sounding = 0;
+    for (int i = 0; i < playbacks; ++i) {
+        sounding += engine.status(folder + "/song" + std::to_string(i % 4 + 1) + ".mid") == media::PlaybackStatus::Sounding;
+    }
+    std::printf("%ld %ld %d %zu\n", before, statusKiB("VmHWM:"), sounding, engine.synthsCreated());
+    return 0;
+}
+
+// The bare library for comparison: one synthesizer per path, each loading the soundfont from it.
+// FluidSynth shares sample data between loads of one path; a second path makes a second copy.
+int bareSynthChild(int count, char** paths)
+{
+    const long before = statusKiB("VmRSS:");
+    media::silenceSynthLog();
+    std::vector<float> buffer(2 * 1024);
+    for (int i = 0; i < count; ++i) {
+        fluid_settings_t* settings = new_fluid_settings();
+        fluid_settings_setint(settings, "synth.lock-memory", 0);
+        fluid_synth_t* synth = new_fluid_synth(settings);
+        fluid_synth_sfload(synth, paths[i], 1);
+        fluid_synth_write_float(synth, 1024, buffer.data(), 0, 2, buffer.data(), 1, 2);
+    }
+    std::printf("%ld %ld 0 %d\n", before, statusKiB("VmHWM:"), count);
+    return 0;  // the process ends here; the synthesizers go with it
+}
+
+struct MemoryFigures {
+    long before = 0;
+    long peak = 0;
+    int sounding = 0;
+    std::size_t synths = 0;
+};
+
+MemoryFigures runChild(const std::string& command)
+{
+    MemoryFigures figures;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%ld %ld %d %zu", &figures.before, &figures.peak, &figures.sounding, &figures.synths) != 4) {
+            figures = {};
+        }
+        ::pclose(pipe);
+    }
+    return figures;
+}
+
+void memory(const char* self, const std::string& folder)
+{
+    const std::string soundfont = media::defaultSoundfontPath();
+    std::printf("(3) peak memory of MIDI playbacks at once (soundfont %s)\n", soundfont.c_str());
+    const double soundfontMiB = static_cast<double>(std::filesystem::file_size(soundfont)) / (1 << 20);
+    const std::string engineRun = std::string(self) + " --memory ";
+    const MemoryFigures one = runChild(engineRun + "1 " + folder);
+    const MemoryFigures four = runChild(engineRun + "4 " + folder);
+    for (const auto& [n, f] : {std::pair{1, one}, std::pair{4, four}}) {
+        std::printf("  engine, %d playback(s): %d sounding on %zu synthesizers, peak %.1f MiB (%.1f MiB above the bare process)\n",
+                    n, f.sounding, f.synths, f.peak / 1024.0, (f.peak - f.before) / 1024.0);
+    }
+    const double perPlayback = (four.peak - one.peak) / 3.0 / 1024.0;
+
+    // The same soundfont through a second name: FluidSynth then keeps a second copy of the samples.
+    const std::string alias = folder + "/alias.sf2";
+    std::filesystem::create_symlink(soundfont, alias);
+    const std::string bareRun = std::string(self) + " --bare-synths ";
+    const MemoryFigures shared = runChild(bareRun + soundfont + " " + soundfont);
+    const MemoryFigures copied = runChild(bareRun + soundfont + " " + alias);
+    const MemoryFigures single = runChild(bareRun + soundfont);
+    const double sharedSecond = (shared.peak - single.peak) / 1024.0;
+    const double copiedSecond = (copied.peak - single.peak) / 1024.0;
+    std::printf("  each extra MIDI playback in the engine: %.1f MiB\n", perPlayback);
+    std::printf("  bare FluidSynth, a second synthesizer: %.1f MiB sharing the samples, %.1f MiB with its own copy"
+                " (soundfont file %.1f MiB)\n", sharedSecond, copiedSecond, soundfontMiB);
+    verdict(four.sounding == 4, "four MIDI playbacks sound at once");
+    verdict(perPlayback <= sharedSecond + 0.5 && copiedSecond - perPlayback >= 0.8 * soundfontMiB,
+            "soundfont samples held once (no copy per playback)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--memory") return memoryChild(argv[3], std::atoi(argv[2]));
+    if (argc >= 3 && std::string(argv[1]) == "--bare-synths") return bareSynthChild(argc - 2, argv + 2);
+
+    std::string folder = (std::filesystem::temp_directory_path() / "tamaroku-audio-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) return 1;
+    std::printf("making fixtures in %s\n", folder.c_str());
+    const std::vector<Bytes> mp3s = {musicMp3(12, 220), musicMp3(12, 330)};
+    std::vector<Bytes> midis;
+    for (int seed = 1; seed <= 4; ++seed) midis.push_back(media::fixtures::denseSongMidi(12, seed));
+    media::fixtures::writeFile(folder + "/music.mp3", mp3s[0]);
+    media::fixtures::writeFile(folder + "/music2.mp3", mp3s[1]);
+    media::fixtures::writeFile(folder + "/song.mid", midis[0]);
+    for (int i = 0; i < 4; ++i) media::fixtures::writeFile(folder + "/song" + std::to_string(i + 1) + ".mid", midis[static_cast<std::size_t>(i)]);
+
+    // With arguments, only the parts named: calls, render, memory.
+    auto wanted = [&](const char* part) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]) == part) return true;
+        }
+        return false;
+    };
+    if (wanted("calls")) callCost(folder);
+    if (wanted("render")) renderCost(folder, mp3s, {midis[0], midis[1]});
+    if (wanted("memory")) memory(argv[0], folder);
+
+    std::filesystem::remove_all(folder);
+    std::printf("%s\n", g_ok ? "all targets met" : "some targets MISSED");
+    return g_ok ? 0 : 1;
+}
