@@ -1,101 +1,270 @@
-# Shared steps of the end-to-end scripts: a private X server, finding windows, clicking in twips.
-# The caller sets PROGRAM (the game) and XCLOSE (our close-request sender) and sources this file.
+# Shared steps of the end-to-end scripts: a private X server, the game started with its audio captured,
+# finding windows, clicking in twips, screenshots and pixel probes, listening to the capture, and the
+# script's summary. The caller sets these (the CMake test does) and sources this file:
+#   E2E_PROGRAM    the game
+#   E2E_BIN        the folder of our helper programs (xclose, e2e_probe, e2e_tones, the no-audio library)
+#   E2E_SOUNDS     the folder of the test sound files (make_sounds.sh)
+#   E2E_ARTIFACTS  where this script's screenshots and logs are kept after it ends
 
 set -euo pipefail
+
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_LIB_DIR/tones.sh"
+
+: "${E2E_PROGRAM:?}" "${E2E_BIN:?}" "${E2E_SOUNDS:?}" "${E2E_ARTIFACTS:?}"
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}   # seconds any one wait may take: generous, for a loaded machine
+E2E_RATE=48000                   # the rate the game asks the device for; the disk driver keeps it
+E2E_FRAME_BYTES=8                # 32-bit float stereo
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tamaroku-e2e.XXXXXX")
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-E2E_STEPS=0
-E2E_FAILED=0
+rm -rf "$E2E_ARTIFACTS"
+mkdir -p "$E2E_ARTIFACTS"
+E2E_CAPTURE="$E2E_TMP/capture.raw"
+E2E_LOG="$E2E_ARTIFACTS/program.log"
+E2E_OPENER_LOG="$E2E_TMP/opened.txt"
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+E2E_PASSED=0
+E2E_CURRENT=
+E2E_FINISHED=0
+E2E_SKIPPED=0
 XVFB_PID=
 GAME_PID=
+GAME_STATUS=
+E2E_CLEANUP_HOOKS=()
+
+# A stand-in for the desktop's opener, first on the game's PATH, so no test ever opens a real viewer.
+mkdir "$E2E_TMP/bin"
+cat >"$E2E_TMP/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$E2E_OPENER_LOG"
+EOF
+chmod 0755 "$E2E_TMP/bin/xdg-open"
+E2E_GAME_PATH="$E2E_TMP/bin:$PATH"
+
+now_ms() { date +%s%3N; }
+
+# ---- steps and the summary -------------------------------------------------------------------------
+
+step() {
+  if [ -n "$E2E_CURRENT" ]; then E2E_PASSED=$((E2E_PASSED + 1)); fi
+  E2E_CURRENT="$*"
+  echo "e2e: step $((E2E_PASSED + 1)): $*"
+}
+
+fail() {
+  echo "e2e: FAILED: ${E2E_CURRENT:-setup}: $*" >&2
+  exit 1
+}
+
+finish() {
+  if [ -n "$E2E_CURRENT" ]; then E2E_PASSED=$((E2E_PASSED + 1)); fi
+  E2E_CURRENT=
+  E2E_FINISHED=1
+  exit 0
+}
+
+# Ends the script as skipped (ctest's SKIP_RETURN_CODE 77): what it needs is not there.
+skip() {
+  echo "e2e: skipped: $*"
+  E2E_SKIPPED=1
+  exit 77
+}
 
 e2e_cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  local status=$?
+  set +e
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  local hook
+  for hook in "${E2E_CLEANUP_HOOKS[@]}"; do eval "$hook" || true; done
+  if [ -s "$E2E_CAPTURE" ]; then
+    "$E2E_BIN/e2e_tones" report "$E2E_CAPTURE" $E2E_ALL_TONES >"$E2E_ARTIFACTS/tones.tsv" 2>/dev/null
+  fi
+  local summary
+  if [ "$E2E_SKIPPED" = 1 ]; then
+    summary="e2e: skipped ($E2E_NAME)"
+  elif [ "$E2E_FINISHED" = 1 ]; then
+    summary="e2e: $E2E_PASSED passed, 0 failed ($E2E_NAME)"
+  else
+    summary="e2e: $E2E_PASSED passed, 1 failed ($E2E_NAME)"
+    if [ -s "$E2E_LOG" ]; then
+      echo "---- the program's output (last 40 lines of $E2E_LOG) ----" >&2
+      tail -n 40 "$E2E_LOG" >&2
+    fi
+    [ "$status" = 0 ] && status=1
+  fi
+  echo "$summary"
+  echo "$summary" >"$E2E_ARTIFACTS/summary.txt"
   rm -rf "$E2E_TMP"
+  exit "$status"
 }
 trap e2e_cleanup EXIT
+
+# Runs COMMAND until it succeeds, for up to E2E_TIMEOUT seconds (or $POLL_TIMEOUT when set).
+poll() {
+  local deadline=$(($(now_ms) + ${POLL_TIMEOUT:-$E2E_TIMEOUT} * 1000))
+  while :; do
+    "$@" && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+# ---- the X server and the game ------------------------------------------------------------------------
 
 # Starts Xvfb on a display number it picks itself.
 start_x() {
   local fdfile="$E2E_TMP/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fdfile" ] && break
-    sleep 0.05
-  done
+  poll test -s "$fdfile" || fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '\n' <"$fdfile")"
   unset WAYLAND_DISPLAY
-  export QT_QPA_PLATFORM=xcb
 }
 
-step() {
-  E2E_STEPS=$((E2E_STEPS + 1))
-  echo "e2e: step $E2E_STEPS: $*"
+# Starts the game in the background in the current folder, its audio written to E2E_CAPTURE. Arguments
+# are NAME=VALUE settings for its environment (they win over the defaults), then optionally "--" and
+# the command that starts it (default: E2E_PROGRAM).
+start_game() {
+  local settings=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1"); shift; done
+  [ "${1:-}" = -- ] && shift
+  [ $# -gt 0 ] || set -- "$E2E_PROGRAM"
+  env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_CAPTURE" PATH="$E2E_GAME_PATH" \
+    "${settings[@]}" "$@" >>"$E2E_LOG" 2>&1 &
+  GAME_PID=$!
 }
 
-fail() {
-  echo "e2e: FAILED: $*" >&2
-  E2E_FAILED=$((E2E_FAILED + 1))
-  exit 1
+# Waits for the game to exit; sets GAME_STATUS to its exit status, or "timeout".
+wait_exit() {
+  GAME_STATUS=timeout
+  if poll game_ended; then
+    GAME_STATUS=0
+    wait "$GAME_PID" || GAME_STATUS=$?
+    GAME_PID=
+  fi
 }
 
-# Prints the id of the visible window called NAME whose size is WxH, waiting up to 10 s for it.
+game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null || [ "$(ps -o stat= -p "$GAME_PID" 2>/dev/null | cut -c1)" = Z ]; }
+
+game_running() { [ -n "$GAME_PID" ] && ! game_ended; }
+
+# Fails unless the program's output is free of sanitizer reports and crash messages.
+expect_clean_log() {
+  if grep -E -n 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer|Segmentation fault|Aborted|terminate called' \
+      "$E2E_LOG" >&2; then
+    fail "the program reported an error (see $E2E_LOG)"
+  fi
+}
+
+# ---- windows and input --------------------------------------------------------------------------------
+
+window_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+window_position() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x "," y}'; }
+
+# The ids of the visible windows called NAME whose size is WxH.
+windows_named() {
+  local name=$1 size=$2 id
+  for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+    [ "$(window_size "$id")" = "$size" ] && echo "$id"
+  done
+  return 0
+}
+
+window_shown() { [ -n "$(windows_named "$1" "$2")" ]; }
+window_hidden() { ! window_shown "$1" "$2"; }
+
+# Prints the id of the visible window called NAME whose size is WxH, waiting for it.
 find_window() {
-  local name=$1 size=$2 id geometry
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-      geometry=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-      if [ "$geometry" = "$size" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.05
-  done
-  return 1
+  poll window_shown "$1" "$2" || return 1
+  windows_named "$1" "$2" | head -n 1
 }
 
-# True while no visible window called NAME of size WxH exists (waits up to 10 s for it to go).
-window_gone() {
-  local name=$1 size=$2 id geometry found
-  for _ in $(seq 200); do
-    found=0
-    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-      geometry=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-      [ "$geometry" = "$size" ] && found=1
-    done
-    [ $found = 0 ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Waits until no visible window called NAME of size WxH is left.
+window_gone() { poll window_hidden "$1" "$2"; }
 
 # Clicks the middle of a box given in twips (left top width height) inside window ID.
 click_twips() {
   local id=$1 left=$2 top=$3 width=$4 height=$5
-  local x=$(( (left + width / 2) / 15 )) y=$(( (top + height / 2) / 15 ))
+  local x=$(((left + width / 2) / 15)) y=$(((top + height / 2) / 15))
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
-close_window() {
-  "$XCLOSE" "$1"
+# Gives window ID the keyboard focus (there is no window manager to do it) and types KEY there.
+key_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.1
+  xdotool key --window "$1" "$2"
 }
 
-# Waits up to 10 s for the game to exit; sets GAME_STATUS to its exit status, or "timeout".
-wait_exit() {
-  GAME_STATUS=timeout
-  for _ in $(seq 200); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null || [ "$(ps -o stat= -p "$GAME_PID" 2>/dev/null | cut -c1)" = Z ]; then
-      GAME_STATUS=0
-      wait "$GAME_PID" || GAME_STATUS=$?
-      GAME_PID=
-      return 0
-    fi
-    sleep 0.05
-  done
+close_window() { "$E2E_BIN/xclose" "$1"; }
+
+# ---- screenshots and pixels -----------------------------------------------------------------------------
+
+# Takes a screenshot of window ID into the scratch folder and prints its path (a fresh name each time:
+# callers run this in a subshell, where no counter would survive).
+grab() {
+  local file
+  file=$(mktemp "$E2E_TMP/grab-XXXXXX.png")
+  if ! import -window "$1" "$file" 2>/dev/null; then
+    rm -f "$file"
+    return 1
+  fi
+  echo "$file"
 }
+
+# Takes a screenshot of window ID that is kept among the artefacts as NAME.png; prints its path.
+shot() {
+  local file
+  file=$(grab "$1") || fail "no screenshot of window $1"
+  cp "$file" "$E2E_ARTIFACTS/$(printf '%02d' "$((E2E_PASSED + 1))")-$2.png"
+  echo "$file"
+}
+
+# Keeps an already taken screenshot among the artefacts as NAME.png.
+keep() { cp "$1" "$E2E_ARTIFACTS/$(printf '%02d' "$((E2E_PASSED + 1))")-$2.png"; }
+
+# Converts a box in twips to one in pixels, "left top width height".
+px() { echo $(($1 / 15)) $(($2 / 15)) $(($3 / 15)) $(($4 / 15)); }
+
+# How many pixels of a twips box in screenshot FILE are within tolerance of R G B / are not.
+count_colour() { local f=$1; shift; "$E2E_BIN/e2e_probe" count "$f" $(px "$1" "$2" "$3" "$4") "$5" "$6" "$7"; }
+count_other() { local f=$1; shift; "$E2E_BIN/e2e_probe" other "$f" $(px "$1" "$2" "$3" "$4") "$5" "$6" "$7"; }
+# How many pixels of a twips box differ between two screenshots.
+count_changed() { "$E2E_BIN/e2e_probe" diff "$1" "$2" $(px "$3" "$4" "$5" "$6"); }
+
+# ---- listening -----------------------------------------------------------------------------------------
+
+# The number of frames in the capture so far.
+capture_frames() {
+  local bytes
+  bytes=$(stat -c %s "$E2E_CAPTURE" 2>/dev/null || echo 0)
+  echo $((bytes / E2E_FRAME_BYTES))
+}
+
+capture_past() { [ "$(capture_frames)" -ge "$1" ]; }
+
+# Waits until the capture reaches frame FRAME: the output runs at its own pace, so time is its samples.
+wait_capture() { poll capture_past "$1" || fail "the capture stopped growing before frame $1"; }
+
+# Frames in SECONDS (a decimal number) of capture.
+frames_in() { awk -v s="$1" -v r="$E2E_RATE" 'BEGIN{printf "%d", s * r}'; }
+
+# Fails unless the tone HZ sounds / stays silent between the frames FROM and TO ("end" for the end).
+expect_heard() {
+  "$E2E_BIN/e2e_tones" heard "$E2E_CAPTURE" "$1" "$2" "$3" || fail "the $1 Hz tone was not heard ($4)"
+}
+expect_silent() {
+  "$E2E_BIN/e2e_tones" silent "$E2E_CAPTURE" "$1" "$2" "$3" || fail "the $1 Hz tone was heard ($4)"
+}
+
+# Puts the test sound files into folder DIR.
+copy_sounds() {
+  mkdir -p "$1"
+  cp "$E2E_SOUNDS"/*.mp3 "$E2E_SOUNDS"/*.mid "$1"/
+}
+
+source "$E2E_LIB_DIR/screens.sh"
