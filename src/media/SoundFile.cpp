@@ -71,7 +71,7 @@ int checkSoundFile(const std::string& path)
     if (::stat(path.c_str(), &info) != 0) return errorForErrno(errno);
     if (!S_ISREG(info.st_mode)) return UnplayableFile;
     if (info.st_size == 0 || static_cast<std::size_t>(info.st_size) > kMaxSoundFileBytes) return UnplayableFile;
-    if (::access(path.c_str(), R_OK) != 0) return UnreadableFile;
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return UnreadableFile;  // as the worker will open it
     return Ok;
 }
 

@@ -3,6 +3,7 @@
 // silent, while every other sound plays on exactly as if it had not been asked for.
 
 #include "EngineHarness.h"
+#include "fixtures/Goertzel.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
@@ -18,6 +19,7 @@
 namespace media::testing {
 namespace {
 
+using fixtures::peakLevel;
 using Bytes = std::vector<unsigned char>;
 
 struct BadFile {
@@ -127,14 +129,37 @@ TEST_F(BadFileTest, AllBadFilesAtOnceChangeNothingElse)
     for (const BadFile& file : badFiles()) EXPECT_EQ(engine->play(file.name), file.callCode) << file.name;
 }
 
+// Root reads any file, so as root the play is made as an ordinary user for the moment of the call.
+class OrdinaryUser {
+public:
+    OrdinaryUser() : m_switched(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~OrdinaryUser()
+    {
+        if (m_switched) static_cast<void>(::seteuid(0));
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    bool ordinary() const { return ::geteuid() != 0; }
+
+private:
+    bool m_switched;
+};
+
 TEST_F(BadFileTest, UnreadableFileIsRefusedAtTheCall)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
     m_dir.write("locked.mp3", goodMp3());
     ASSERT_EQ(::chmod(m_dir.file("locked.mp3").c_str(), 0), 0);
     auto engine = manualEngine();
-    EXPECT_EQ(engine->play("locked.mp3"), UnreadableFile);
+    engine->waitIdle();
+    int code = Ok;
+    {
+        const OrdinaryUser user;
+        ASSERT_TRUE(user.ordinary());
+        code = engine->play("locked.mp3");
+    }
+    EXPECT_EQ(code, UnreadableFile);
     EXPECT_EQ(engine->status("locked.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.2), 0, framesOf(0.2)), 0.0f);
 }
 
 TEST_F(BadFileTest, WorkerNeverWaitsOnAPipe)

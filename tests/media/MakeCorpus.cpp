@@ -1,5 +1,6 @@
-// Writes the malformed MP3 and MIDI files of tests/media/corpus/refused: run by hand when the set changes.
-// Every file here must be refused by the engine; the ordinary test run checks that.
+// Writes the malformed MP3 and MIDI files of tests/media/corpus/refused (every one must be refused by
+// the engine; the ordinary test run checks that) and the small well-formed seeds of fuzz/seeds that the
+// fuzzer mutates. Run by hand from the top folder when either set changes.
 
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
@@ -46,9 +47,14 @@ MidiTrack melody()
 int main(int argc, char** argv)
 {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "tests/media/corpus/refused";
+    const std::filesystem::path seeds = argc > 2 ? argv[2] : "fuzz/seeds";
     std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(seeds);
     auto save = [&](const std::string& name, const Bytes& bytes) {
         media::fixtures::writeFile((folder / name).string(), bytes);
+    };
+    auto seed = [&](const std::string& name, const Bytes& bytes) {
+        media::fixtures::writeFile((seeds / name).string(), bytes);
     };
 
     const Bytes mp3 = media::fixtures::encodeMp3(media::fixtures::sineFrames(440, 0.15, 22050, 0.3f), 22050, 32);
@@ -86,6 +92,19 @@ int main(int argc, char** argv)
     save("data-above-127.mid", [] { MidiTrack t; t.event(0, {0xB0, 0x07, 0xFF}).end(); return midiFile({t}, 0); }());
     save("hours-long.mid", [] { MidiTrack t; t.tempo(0, 0xFFFFFF).noteOn(0, 0, 60).end(0x0FFFFFFF); return midiFile({t}, 0); }());
     save("noise-after-header.mid", [&] { Bytes b = cut(midi, 14); Bytes n = noise(400, 5); b.insert(b.end(), n.begin(), n.end()); return b; }());
-    std::printf("corpus written to %s\n", folder.string().c_str());
+    seed("tone-22k.mp3", mp3);
+    seed("tone-48k.mp3", media::fixtures::encodeMp3(media::fixtures::sineFrames(660, 0.06, 48000, 0.3f), 48000, 64));
+    seed("tagged.mp3", [&] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 'T', 'I', 'T', '2'}; b.insert(b.end(), mp3.begin(), mp3.end()); return b; }());
+    seed("melody.mid", midi);
+    seed("two-tracks.mid", [] {
+        MidiTrack conductor;
+        conductor.tempo(0, 400000).event(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).tempo(300, 600000).end();
+        MidiTrack notes;
+        notes.program(0, 1, 40).event(0, {0xB1, 0x07, 100}).noteOn(0, 1, 64).raw({0x50, 67, 80}).noteOff(200, 1, 64)
+            .event(0, {0xE1, 0x00, 0x50}).event(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).noteOff(100, 1, 67).end();
+        return midiFile({conductor, notes}, 1);
+    }());
+    seed("drums.mid", [] { MidiTrack t; t.noteOn(0, 9, 36).noteOn(0, 9, 42).noteOff(120, 9, 36).event(0, {0xD9, 0x40}).noteOff(0, 9, 42).end(50); return midiFile({t}, 0); }());
+    std::printf("corpus written to %s, seeds to %s\n", folder.string().c_str(), seeds.string().c_str());
     return 0;
 }
