@@ -34,6 +34,9 @@ void silenceAlsaLog()
 std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
 {
     silenceAlsaLog();
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the program
+    // could no longer be stopped by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto output = std::make_unique<SdlOutput>(Key{});
     for (const bool dummy : {false, true}) {
         if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -66,12 +66,15 @@ TEST_F(EngineTest, StateTableOfOnePlayback)
 
     EXPECT_EQ(engine.close("short.mp3"), Ok);
     EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(engine.close("short.mp3"), Ok);  // a second close finds nothing open
     renderSeconds(engine, 0.5);
+    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+
     EXPECT_EQ(engine.play("short.mp3"), Ok);
-    renderSeconds(engine, 0.01);
     engine.waitIdle();
-    EXPECT_NE(engine.status("short.mp3"), PlaybackStatus::NotOpen);
-    EXPECT_EQ(engine.close("short.mp3"), Ok);
+    renderSeconds(engine, 0.5);
+    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Finished);
+    EXPECT_EQ(engine.close("short.mp3"), Ok);  // closing a finished file releases it
     EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
 }
 

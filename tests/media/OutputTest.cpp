@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace media::testing {
@@ -46,6 +47,19 @@ TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
     EXPECT_EQ(engine.outputName(), "dummy");
     EXPECT_GT(engine.sampleRate(), 0);
     playsToTheEnd(engine);
+}
+
+TEST_F(OutputTest, SdlLeavesTheTerminationSignalsToTheProgram)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioEngine engine(config(OutputKind::System));
+    engine.waitIdle();
+    ASSERT_EQ(engine.outputName(), "dummy");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;  // Ctrl-C and kill still end the program
+    }
 }
 
 TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
