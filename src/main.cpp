@@ -12,6 +12,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Lets desktops match the windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The title is shown again inside a game screen's close, so the run ends only with the title.
     app.setQuitOnLastWindowClosed(false);
