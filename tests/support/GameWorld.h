@@ -1,6 +1,6 @@
 #pragma once
-// The whole game on the virtual clock, for the links' tests: navigation with its title, a scripted random
-// source and an interpreter that records the sound commands instead of playing them.
+// The whole game on the virtual clock: navigation with its title, a scripted random source and an
+// interpreter that records every command text instead of playing it.
 
 #include "media/Interpreter.h"
 #include "platform/Random.h"
@@ -9,17 +9,32 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class RecordingInterpreter final : public media::Interpreter {
+public:
+    int send(std::string_view command) override
+    {
+        m_commands.emplace_back(command);
+        return 0;
+    }
+    std::vector<std::string>& commands() { return m_commands; }
+
+private:
+    std::vector<std::string> m_commands;
+};
+
 class GameWorld {
 public:
     GameWorld()
     {
-        m_previous = media::installInterpreter(&m_recorder);
+        m_previous = media::installInterpreter(&recorder);
         nav = std::make_unique<game::Navigation>(clock, random);
+        nav->setOnExit([this] { ++exits; });
         nav->start();
     }
     GameWorld(const GameWorld&) = delete;
@@ -34,11 +49,23 @@ public:
     game::Title& title() { return nav->title(); }
     game::GameScreen* screen() { return nav->gameScreen(); }
     game::Board& board() { return nav->gameScreen()->board(); }
-    const std::vector<std::string>& commands() const { return m_recorder.commands; }
+
+    std::vector<std::string>& commands() { return recorder.commands(); }
+    std::vector<std::string> takeCommands()
+    {
+        std::vector<std::string> taken;
+        taken.swap(recorder.commands());
+        return taken;
+    }
 
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(widget, button);
+        QTest::mouseRelease(widget, button);
+    }
 
-    // Opens a level from the title, as its button would, unlocked or not.
+    // Opens a level from the title, as its button would, unlocking it first if need be.
     game::GameScreen& open(game::Level level)
     {
         title().command(level).setEnabled(true);
@@ -46,6 +73,7 @@ public:
         return *nav->gameScreen();
     }
 
+    // Closes the open game screen by its close box and lets the event loop discard it.
     void closeScreen()
     {
         screen()->window().close();
@@ -54,18 +82,10 @@ public:
 
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
+    RecordingInterpreter recorder;
     std::unique_ptr<game::Navigation> nav;
+    int exits = 0;
 
 private:
-    struct Recorder final : media::Interpreter {
-        int send(std::string_view command) override
-        {
-            commands.emplace_back(command);
-            return 0;
-        }
-        std::vector<std::string> commands;
-    };
-
-    Recorder m_recorder;
     media::Interpreter* m_previous = nullptr;
 };

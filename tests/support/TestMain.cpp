@@ -1,4 +1,4 @@
-// Runs the game's tests on real widgets, on the offscreen platform unless told otherwise.
+// Runs a test program on real widgets, on the offscreen platform unless told otherwise.
 
 #include "platform/Fonts.h"
 
