@@ -1,6 +1,7 @@
 #include "media/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace media {
@@ -88,7 +89,11 @@ void Mixer::renderBlock(float* out, std::size_t frames)
             }
             if (voice.fadeLeft == 0) ended = true;
         }
-        for (std::size_t s = 0; s < 2 * got; ++s) out[s] += m_scratch[s];
+        // A corrupt MP3 frame can decode to a hundred times full scale: no one source may go past it.
+        for (std::size_t s = 0; s < 2 * got; ++s) {
+            const float sample = m_scratch[s];
+            out[s] += std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        }
         if (ended) {
             if (!closing) voice.control().status.store(PlaybackStatus::Finished, std::memory_order_release);
             retire(i);

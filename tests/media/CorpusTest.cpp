@@ -64,6 +64,7 @@ TEST_F(CorpusTest, RefusedFilesAreSilentAndLeaveTheMixAlone)
 TEST_F(CorpusTest, KeptFuzzerInputsNeverBreakTheMix)
 {
     const std::vector<std::string> files = filesIn(TAMAROKU_MEDIA_CORPUS "/survive");
+    ASSERT_GE(files.size(), 10u);
     auto engine = manualEngine();
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

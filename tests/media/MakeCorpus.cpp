@@ -1,10 +1,15 @@
 // Writes the malformed MP3 and MIDI files of tests/media/corpus/refused (every one must be refused by
 // the engine; the ordinary test run checks that) and the small well-formed seeds of fuzz/seeds that the
 // fuzzer mutates. Run by hand from the top folder when either set changes.
+// With --keep FUZZ-FOLDER it instead copies into tests/media/corpus/survive the inputs of a fuzzing run
+// that the loaders accept (the odd but playable ones), so that the test run plays them through the engine.
 
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
+#include "media/MidiFile.h"
+#include "media/MpegStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -42,10 +47,52 @@ MidiTrack melody()
     return track;
 }
 
+Bytes readAll(const std::filesystem::path& path)
+{
+    Bytes bytes(std::filesystem::file_size(path));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {};
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
+// Copies up to `limit` accepted inputs of each kind, spread evenly from the smallest to the largest.
+int keep(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t limit)
+{
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(from)) inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) {
+        return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+    });
+    std::vector<std::pair<std::filesystem::path, const char*>> midis;
+    std::vector<std::pair<std::filesystem::path, const char*>> mpegs;
+    for (const auto& input : inputs) {
+        const Bytes bytes = readAll(input);
+        if (media::inspectMidi(bytes.data(), bytes.size())) midis.emplace_back(input, ".mid");
+        else if (media::checkMpegStream(bytes.data(), bytes.size()) == media::MpegCheck::Playable) mpegs.emplace_back(input, ".mp3");
+    }
+    std::filesystem::create_directories(to);
+    for (const auto* accepted : {&midis, &mpegs}) {
+        const std::size_t n = std::min(limit, accepted->size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& [input, extension] = (*accepted)[n > 1 ? i * (accepted->size() - 1) / (n - 1) : 0];
+            const std::string name = "fuzz-" + input.filename().string().substr(0, 12) + extension;
+            media::fixtures::writeFile((to / name).string(), readAll(input));
+        }
+    }
+    std::printf("kept %zu of %zu MIDI and %zu of %zu MPEG inputs in %s\n", std::min(limit, midis.size()), midis.size(),
+                std::min(limit, mpegs.size()), mpegs.size(), to.string().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--keep") {
+        return keep(argv[2], argc > 3 ? argv[3] : "tests/media/corpus/survive", 12);
+    }
     const std::filesystem::path folder = argc > 1 ? argv[1] : "tests/media/corpus/refused";
     const std::filesystem::path seeds = argc > 2 ? argv[2] : "fuzz/seeds";
     std::filesystem::create_directories(folder);
