@@ -73,21 +73,21 @@ void Mixer::renderBlock(float* out, std::size_t frames)
     for (std::size_t i = 0; i < m_active.size();) {
         Voice& voice = *m_active[i];
         const bool closing = voice.control().closeRequested.load(std::memory_order_relaxed);
-        if (closing && voice.fadeLeft < 0) voice.fadeLeft = static_cast<int>(kBlockFrames);
+        if (closing && voice.m_fadeLeft < 0) voice.m_fadeLeft = static_cast<int>(kBlockFrames);
         std::size_t got = voice.render(m_scratch.data(), frames);
         bool ended = got < frames;
-        if (voice.fadeLeft >= 0) {
+        if (voice.m_fadeLeft >= 0) {
             for (std::size_t f = 0; f < got; ++f) {
-                if (voice.fadeLeft == 0) {
+                if (voice.m_fadeLeft == 0) {
                     got = f;
                     break;
                 }
-                const float gain = static_cast<float>(voice.fadeLeft) / kBlockFrames;
+                const float gain = static_cast<float>(voice.m_fadeLeft) / kBlockFrames;
                 m_scratch[2 * f] *= gain;
                 m_scratch[2 * f + 1] *= gain;
-                --voice.fadeLeft;
+                --voice.m_fadeLeft;
             }
-            if (voice.fadeLeft == 0) ended = true;
+            if (voice.m_fadeLeft == 0) ended = true;
         }
         // A corrupt MP3 frame can decode to a hundred times full scale: no one source may go past it.
         for (std::size_t s = 0; s < 2 * got; ++s) {

@@ -26,11 +26,11 @@ public:
 
     PlaybackControl& control() { return *m_control; }
 
-    // Frames of close fade still to go; negative while no close has been seen. Owned by the mixer.
-    int fadeLeft = -1;
-
 private:
+    friend class Mixer;
     std::shared_ptr<PlaybackControl> m_control;
+    int m_fadeLeft = -1;  // frames of close fade still to go, negative until a close is seen; the mixer's
+
 };
 
 }  // namespace media
