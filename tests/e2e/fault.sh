@@ -132,6 +132,11 @@ start_game "${settings[@]}" -- "${command[@]}"
 step "the title window appears at $TITLE_SIZE"
 expect_title
 shot "$TITLE" title >/dev/null
+if [ "$case_name" = cwd-unreadable ]; then
+  uid=$(ps -o uid= -p "$GAME_PID" | tr -d ' ')
+  [ "$uid" = 0 ] && fail "the game runs as root, which reads any folder"
+  echo "e2e: the game runs as uid $uid in a folder of mode $(stat -c %a "$workdir")"
+fi
 
 # True when window ID is the only visible window with a name: nothing else was opened.
 only_window() { [ "$(xdotool search --onlyvisible --name . 2>/dev/null | sort -u)" = "$1" ]; }

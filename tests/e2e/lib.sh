@@ -195,9 +195,9 @@ click_twips() {
 
 # Gives window ID the keyboard focus (there is no window manager to do it) and types KEY there.
 key_in() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
   sleep 0.1
-  xdotool key --window "$1" "$2"
+  xdotool key "$2"
 }
 
 close_window() { "$E2E_BIN/xclose" "$1"; }

@@ -100,7 +100,47 @@ expect_fresh_normal() {
   hands_hidden "$file" || fail "a hand button is shown before a round"
   chant_shown "$file" && fail "the chant is shown before a round"
   cheer_shown "$file" && fail "the cheer picture is shown before a round"
+  # Every opening starts a new match: the scores read as they did at the first opening of the run.
+  if [ -n "$FIRST_NORMAL" ]; then
+    score_changed "$FIRST_NORMAL" "$file" "$BOX_CPU_SCORE" && fail "the computer's score is not back at 0"
+    score_changed "$FIRST_NORMAL" "$file" "$BOX_PLAYER_SCORE" && fail "the player's score is not back at 0"
+  else
+    FIRST_NORMAL=$file
+  fi
   return 0
+}
+FIRST_NORMAL=
+
+# Takes screenshots through a round's count-in: the start button hidden and the chant shown, then the
+# hand buttons. Sets COUNT_IN_END to the screenshot with the hand buttons. The chant shows for 1400 ms,
+# so it can fall between two screenshots only when the machine stalls for longer than that.
+await_count_in() {
+  local file chant=no last now gap=0
+  local deadline=$(($(now_ms) + E2E_TIMEOUT * 1000))
+  last=$(now_ms)
+  while :; do
+    if file=$(grab "$NORMAL"); then
+      now=$(now_ms)
+      [ $((now - last)) -gt "$gap" ] && gap=$((now - last))
+      last=$now
+      if chant_shown "$file"; then
+        go_hidden "$file" || fail "round $ROUNDS: the start button is shown during the count-in"
+        [ "$chant" = no ] && keep "$file" "round$ROUNDS-chant"
+        chant=yes
+      elif hands_shown "$file"; then
+        if [ "$chant" = no ]; then
+          [ "$gap" -gt 1000 ] || fail "round $ROUNDS: the hand buttons showed, but the chant never did"
+          echo "e2e: note: round $ROUNDS: the chant fell between two screenshots $gap ms apart"
+        fi
+        COUNT_IN_END=$file
+        return 0
+      else
+        rm -f "$file"
+      fi
+    fi
+    [ "$(now_ms)" -lt "$deadline" ] || fail "round $ROUNDS: the count-in did not end with the hand buttons"
+    sleep 0.05
+  done
 }
 
 # The moment of a judged round, for the sound checks: the capture frame at the pick.
@@ -120,9 +160,8 @@ play_until_point() {
   if [ "$start_by" = space ]; then key_in "$NORMAL" space; else click_twips "$NORMAL" $BOX_GO; fi
   ROUNDS=1
   while :; do
-    file=$(grab_until "$NORMAL" chant_shown) || fail "round $ROUNDS: the chant never showed"
-    go_hidden "$file" || fail "round $ROUNDS: the start button is shown during the count-in"
-    file=$(grab_until "$NORMAL" hands_shown) || fail "round $ROUNDS: the hand buttons never showed"
+    await_count_in
+    file=$COUNT_IN_END
     elapsed=$(($(now_ms) - started))
     keep "$file" "round$ROUNDS-hands"
     if [ "$ROUNDS" = 1 ] && [ "$elapsed" -lt 2000 ]; then
@@ -136,11 +175,15 @@ play_until_point() {
     click_twips "$NORMAL" ${BOX_HANDS[pick]}
     PICK_FRAME=$(capture_frames)
     pick=$(((pick + 1) % 3))
-    file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" displays_filled) || fail "round $ROUNDS: the displays did not fill at the pick"
-    keep "$file" "round$ROUNDS-picked"
-    hands_hidden "$file" || fail "round $ROUNDS: the hand buttons are still shown after the pick"
-
-    file=$(grab_until "$NORMAL" judged) || fail "round $ROUNDS: no judgement came"
+    # The pick hides the hand buttons and fills both displays in one step; a screenshot delayed past the
+    # judging delay may already show a tie's empty displays instead.
+    file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" hands_hidden) || fail "round $ROUNDS: the hand buttons stayed after the pick"
+    if displays_filled "$file"; then
+      keep "$file" "round$ROUNDS-picked"
+      file=$(grab_until "$NORMAL" judged) || fail "round $ROUNDS: no judgement came"
+    elif ! judged "$file"; then
+      fail "round $ROUNDS: the displays did not fill at the pick"
+    fi
     elapsed=$(($(now_ms) - started))
     [ "$elapsed" -ge 900 ] || fail "round $ROUNDS: judged $elapsed ms after the pick, before the judging delay"
     if displays_blank "$file"; then

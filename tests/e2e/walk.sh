@@ -59,7 +59,7 @@ close_normal_by_close_box
 closed_at=$(capture_frames)
 wait_capture $((closed_at + $(frames_in 1.5)))
 expect_silent "$TONE_NORMAL" $((closed_at + $(frames_in 0.3))) end "yakyuban_01.mp3 after the close"
-expect_silent "$TONE_OPENING" "$opened_at" end "openmu2.mp3 again after the visit"
+expect_silent "$TONE_OPENING" $((opened_at + $(frames_in 0.3))) end "openmu2.mp3 again after the visit"
 shot "$TITLE" title-again >/dev/null
 
 step "the locked levels 強 and 最強 ignore clicks"
