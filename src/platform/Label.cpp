@@ -74,8 +74,20 @@ void Label::relayout()
         m_width = m_box.width;
         m_height = m_box.height;
         if (m_wrap) {
+            const QFontMetrics metrics(font());
+            // Texts such as "ＣＰＵ/強/" wrap after their slashes; where a substitute font is wider than the
+            // design's, the box widens about its centre rather than break a piece apart.
+            if (m_text.contains(QLatin1Char('/'))) {
+                int widest = 0;
+                for (const QString& piece : m_text.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+                    widest = std::max(widest, twips(metrics.horizontalAdvance(piece + QLatin1Char('/')) + 1));
+                if (widest > m_width) {
+                    m_left -= (widest - m_width) / 2;
+                    m_width = widest;
+                }
+            }
             // A substitute font may need a little more height than the design's; never cut a wrapped line.
-            const QRect needed = QFontMetrics(font()).boundingRect(QRect(0, 0, px(m_width), 1 << 16),
+            const QRect needed = metrics.boundingRect(QRect(0, 0, px(m_width), 1 << 16),
                                                                    Qt::TextWordWrap | int(m_alignment), m_text);
             m_height = std::max(m_height, twips(needed.height()));
         }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace platform {
 
 Picture::Picture(Token, std::shared_ptr<QSvgRenderer> renderer, QSize size, bool turned)
@@ -29,6 +31,22 @@ PictureRef Picture::blank() { return std::make_shared<const Picture>(Token{}, nu
 
 void Picture::paint(QPainter& painter, const QRectF& box) const
 {
+    if (!m_renderer || !m_renderer->isValid() || box.isEmpty()) return;
+    // The drawing is rendered once per box size and then only copied: the hand displays repaint at every
+    // step of a roulette.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * ratio).toSize();
+    auto cached = std::find_if(m_cache.begin(), m_cache.end(), [&](const QPixmap& p) { return p.size() == pixels; });
+    if (cached == m_cache.end()) {
+        if (m_cache.size() >= kCacheSize) m_cache.erase(m_cache.begin());
+        m_cache.push_back(toPixmap(box.size().toSize(), ratio));
+        cached = m_cache.end() - 1;
+    }
+    painter.drawPixmap(box, *cached, QRectF(QPointF(0, 0), QSizeF(cached->size())));
+}
+
+void Picture::render(QPainter& painter, const QRectF& box) const
+{
     if (!m_renderer || !m_renderer->isValid()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -48,7 +66,7 @@ QPixmap Picture::toPixmap(QSize size, qreal devicePixelRatio) const
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -40,7 +41,12 @@ public:
     Picture(Token, std::shared_ptr<QSvgRenderer> renderer, QSize size, bool turned);
 
 private:
+    static constexpr size_t kCacheSize = 4;
+    // Draws the vector picture itself, without the cache.
+    void render(QPainter& painter, const QRectF& box) const;
+
     std::shared_ptr<QSvgRenderer> m_renderer;
+    mutable std::vector<QPixmap> m_cache;  // rendered sizes; used on the user-interface thread only
     QSize m_size;
     bool m_turned = false;
 };

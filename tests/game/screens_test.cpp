@@ -7,6 +7,7 @@
 #include "screens/Design.h"
 #include "screens/Pictures.h"
 
+#include <cmath>
 #include <set>
 
 using game::Element;
@@ -246,4 +247,18 @@ TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
     EXPECT_TRUE(commands().empty());
     EXPECT_FALSE(g.board().go->isHidden());
     EXPECT_EQ(clock.pendingCount(), 2);  // the blink and the music loop
+}
+
+TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
+{
+    game::Board& b = open(GetParam()).board();
+    platform::Label& name = *b.ten[3];
+    const QFontMetrics metrics(name.font());
+    const QRect lines = metrics.boundingRect(QRect(0, 0, name.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                                             name.text());
+    EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
+    // The first line holds the whole "ＣＰＵ/".
+    EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
+    const QRect design = game::gameDesign(GetParam()).ten[3]->box.toPixels();
+    EXPECT_NEAR(name.geometry().center().x(), design.center().x(), 1);
 }

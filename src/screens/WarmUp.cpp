@@ -1,0 +1,52 @@
+#include "screens/WarmUp.h"
+
+#include "platform/Units.h"
+#include "screens/Design.h"
+#include "screens/Pictures.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace game {
+namespace {
+
+void drawText(QPainter& painter, const platform::FontSpec& face, const QString& text)
+{
+    if (text.isEmpty()) return;
+    painter.setFont(platform::designFont(face));
+    painter.drawText(QRect(0, 0, 1200, 120), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+// `inset` matches the frame a bordered display draws inside its box.
+void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int inset = 0)
+{
+    if (art == Art::None) return;
+    const QSize size = box.toPixels().size() - QSize(2 * inset, 2 * inset);
+    pictures().forArt(art)->paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
+}  // namespace
+
+void warmUpGameScreens()
+{
+    QImage scratch(1200, 240, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter painter(&scratch);
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        const GameDesign& d = gameDesign(level);
+        drawText(painter, d.gourei0.font, d.gourei0.text + QStringLiteral("け ん あ い こ で"));
+        for (const auto& label : d.ten)
+            if (label) drawText(painter, label->font, label->text + QStringLiteral("12345ＣＰＵの勝ち私の勝ち"));
+        drawText(painter, d.ten[5]->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
+        for (const LabelDesign& line : d.endme) drawText(painter, line.font, line.text);
+        for (const ButtonDesign* b : {&d.go, &d.teisi, &d.teisi2, &d.command1, &d.command2})
+            drawText(painter, b->font, b->text);
+        for (const PictureDesign& p : d.youso) drawPicture(painter, p.art, p.box);
+        for (Art art : {Art::RockUp, Art::ScissorsUp, Art::PaperUp}) drawPicture(painter, art, d.deme.box, 1);
+        for (Art art : {Art::PaperDown, Art::RockDown, Art::ScissorsDown}) drawPicture(painter, art, d.deme2.box, 1);
+        drawPicture(painter, d.katip.art, d.katip.box);
+        if (d.watasi) drawPicture(painter, d.watasi->art, d.watasi->box);
+    }
+}
+
+}  // namespace game
