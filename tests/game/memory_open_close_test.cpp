@@ -3,6 +3,8 @@
 
 #include "GameFixture.h"
 
+#include "screens/WarmUp.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -53,7 +55,12 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
         commands().clear();
     };
 
+    // The program readies the game screens' fonts and pictures on a timer of its own after the title shows.
+    // Doing it here, twice, keeps that one-time growth out of the measurement whenever that timer fires: the
+    // second pass leaves its scratch image's memory with the allocator, where the timer's pass finds it.
+    game::warmUpGameScreens();
     for (int i = 0; i < kWarmUpVisits; ++i) visit();
+    game::warmUpGameScreens();
     const long before = residentKiB();
     for (int i = 0; i < kVisits; ++i) visit();
     const long after = residentKiB();
