@@ -2,6 +2,7 @@
 // How an audio engine is set up: where its mix goes and which soundfont it plays MIDI files with.
 
 #include <cstddef>
+#include <chrono>
 #include <string>
 
 namespace media {
@@ -15,6 +16,7 @@ struct EngineConfig {
     int sampleRate = 48000;       // what System asks the device for; what Paced and Manual use
     std::string soundfont;        // empty: defaultSoundfontPath()
     std::size_t synths = 2;       // synthesizers made when the soundfont loads; more are made on demand
+    std::chrono::milliseconds soundfontDelay{0};  // how long the soundfont may wait for a MIDI play
 };
 
 }  // namespace media

@@ -6,9 +6,19 @@
 namespace media {
 namespace {
 
+// The game's first MIDI music comes long after its start; the soundfont need not compete with it.
+constexpr std::chrono::milliseconds kSoundfontDelay{1000};
+
+EngineConfig systemConfig()
+{
+    EngineConfig config;
+    config.soundfontDelay = kSoundfontDelay;
+    return config;
+}
+
 class SystemInterpreter final : public Interpreter {
 public:
-    SystemInterpreter() : m_commands(m_engine) {}
+    SystemInterpreter() : m_engine(systemConfig()), m_commands(m_engine) {}
     int send(std::string_view command) override { return m_commands.send(command); }
 
 private:

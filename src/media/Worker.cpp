@@ -37,6 +37,7 @@ Worker::~Worker()
 {
     m_stopping.store(true);
     m_signal.release();
+    m_loadSoon.release();
     m_thread.join();
 }
 
@@ -132,6 +133,9 @@ void Worker::run()
     becomeBatchThread();
     m_loader = std::thread([this] {
         becomeBatchThread();
+        // The soundfont waits until the program has drawn its first window, unless a MIDI play asks first.
+        static_cast<void>(m_loadSoon.try_acquire_for(m_config.soundfontDelay));
+        if (m_stopping.load()) return;
         m_pool->load();
         m_signal.release();  // MIDI plays that waited for the soundfont can go now
     });
@@ -141,7 +145,9 @@ void Worker::run()
     }
     m_round.notify_all();
     while (!m_stopping.load()) {
-        static_cast<void>(m_signal.try_acquire_for(kCollectPeriod));
+        // With nothing sounding there is nothing to collect: sleep until the next request.
+        if (m_voicesOut == 0) m_signal.acquire();
+        else static_cast<void>(m_signal.try_acquire_for(kCollectPeriod));
         if (m_stopping.load()) break;
         std::vector<std::unique_ptr<PlayRequest>> batch;
         takeRequests(batch);
@@ -195,7 +201,10 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
     const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
     if (!info) return fail(request, UnplayableFile);
     request.midi = *info;
-    if (m_pool->state() == SynthPool::State::Loading) return m_deferred.push_back(std::move(boxed));
+    if (m_pool->state() == SynthPool::State::Loading) {
+        m_loadSoon.release();
+        return m_deferred.push_back(std::move(boxed));
+    }
     startMidi(request);
 }
 
@@ -215,6 +224,7 @@ void Worker::startMidi(PlayRequest& request)
 
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
+    ++m_voicesOut;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;
     m_overflow.push_back(std::move(voice));
 }
@@ -227,7 +237,10 @@ void Worker::recycle(std::unique_ptr<Voice> voice)
 
 void Worker::collect()
 {
-    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) recycle(std::move(voice));
+    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) {
+        --m_voicesOut;
+        recycle(std::move(voice));
+    }
     while (!m_overflow.empty() && m_mixer.submit(m_overflow.front())) m_overflow.erase(m_overflow.begin());
 }
 

@@ -79,9 +79,11 @@ private:
     std::string m_outputName;
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
+    std::size_t m_voicesOut = 0;  // delivered to the mixer and not yet retired; worker only
 
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
+    std::counting_semaphore<> m_loadSoon{0};  // a MIDI play, or stopping: load the soundfont now
     std::counting_semaphore<> m_signal{0};  // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready

@@ -1,6 +1,6 @@
 // MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
 // own, a song ends when its events are sent and it has gone quiet, and a play that comes before the
-// soundfont has loaded starts when it has.
+// soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -163,6 +163,19 @@ TEST_F(EngineMidiTest, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
     engine->waitIdle();
     EXPECT_EQ(engine->soundfontState(), SynthPool::State::Ready);
     EXPECT_GT(level(renderSeconds(*engine, 0.5), kA4, 0.1, 0.35), kPresent);
+}
+
+TEST_F(EngineMidiTest, AMidiPlayCutsTheSoundfontsWaitShort)
+{
+    EngineConfig config = manualConfig();
+    config.soundfontDelay = std::chrono::hours(1);
+    AudioEngine engine(config);
+    engine.waitIdle();
+    EXPECT_EQ(engine.soundfontState(), SynthPool::State::Loading);
+    EXPECT_EQ(engine.play("a.mid"), Ok);
+    engine.waitIdle();  // would wait the hour out if the play did not start the load
+    EXPECT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+    EXPECT_GT(level(renderSeconds(engine, 0.5), kA4, 0.1, 0.35), kPresent);
 }
 
 TEST_F(EngineMidiTest, MissingSoundfontSilencesMidiAndNothingElse)
