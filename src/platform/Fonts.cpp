@@ -13,7 +13,9 @@ void installFontSubstitutions()
 
 QFont designFont(const FontSpec& face)
 {
-    QFont font(face.family);
+    // Asking for the substitute by name renders the same as going through the substitution, and spares
+    // the font database a failed lookup of the design name at every new font.
+    QFont font(QFont::substitute(face.family));
     font.setPixelSize(pointsToPixels(face.points));
     // The heavy gothic is an ultra-bold face by design; its substitute needs the Black weight asked for.
     if (face.family == kHeavyGothic) font.setWeight(QFont::Black);

@@ -8,8 +8,26 @@
 
 namespace platform {
 
-Picture::Picture(Token, std::shared_ptr<QSvgRenderer> renderer, QSize size, bool turned)
-    : m_renderer(std::move(renderer)), m_size(size), m_turned(turned)
+class Picture::Drawing {
+public:
+    explicit Drawing(QString path) : m_path(std::move(path)) {}
+    // The parsed drawing, or nullptr when the file is no valid SVG. User-interface thread only.
+    QSvgRenderer* renderer()
+    {
+        if (!m_renderer) {
+            m_renderer = std::make_unique<QSvgRenderer>(m_path);
+            m_renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+        }
+        return m_renderer->isValid() ? m_renderer.get() : nullptr;
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+};
+
+Picture::Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned)
+    : m_drawing(std::move(drawing)), m_size(size), m_turned(turned)
 {
 }
 
@@ -17,21 +35,19 @@ Picture::~Picture() = default;
 
 PictureRef Picture::fromSvg(const QString& path, QSize nominalSize, bool turned)
 {
-    auto renderer = std::make_shared<QSvgRenderer>(path);
-    renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    return std::make_shared<const Picture>(Token{}, std::move(renderer), nominalSize, turned);
+    return std::make_shared<const Picture>(Token{}, std::make_shared<Drawing>(path), nominalSize, turned);
 }
 
 PictureRef Picture::turnedOf(const PictureRef& source)
 {
-    return std::make_shared<const Picture>(Token{}, source->m_renderer, source->m_size, !source->m_turned);
+    return std::make_shared<const Picture>(Token{}, source->m_drawing, source->m_size, !source->m_turned);
 }
 
 PictureRef Picture::blank() { return std::make_shared<const Picture>(Token{}, nullptr, QSize(), false); }
 
 void Picture::paint(QPainter& painter, const QRectF& box) const
 {
-    if (!m_renderer || !m_renderer->isValid() || box.isEmpty()) return;
+    if (!m_drawing || box.isEmpty()) return;
     // The drawing is rendered once per box size and then only copied: the hand displays repaint at every
     // step of a roulette.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -47,7 +63,8 @@ void Picture::paint(QPainter& painter, const QRectF& box) const
 
 void Picture::render(QPainter& painter, const QRectF& box) const
 {
-    if (!m_renderer || !m_renderer->isValid()) return;
+    QSvgRenderer* renderer = m_drawing ? m_drawing->renderer() : nullptr;
+    if (!renderer) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -56,7 +73,7 @@ void Picture::render(QPainter& painter, const QRectF& box) const
         painter.rotate(180);
         painter.translate(-box.center());
     }
-    m_renderer->render(&painter, box);
+    renderer->render(&painter, box);
     painter.restore();
 }
 
@@ -70,10 +87,5 @@ QPixmap Picture::toPixmap(QSize size, qreal devicePixelRatio) const
     return pixmap;
 }
 
-QCursor Picture::toCursor(int size, QPoint hotSpot) const
-{
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    return QCursor(toPixmap(QSize(size, size), ratio), hotSpot.x(), hotSpot.y());
-}
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // A picture is a shared, immutable object; elements hold it by reference and are compared by identity,
 // never by content. A picture drawn into a box is stretched to the box and keeps its transparency.
 
-#include <QCursor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -29,23 +28,25 @@ public:
     static PictureRef blank();
 
     ~Picture();
-    bool isBlank() const { return !m_renderer; }
+    bool isBlank() const { return !m_drawing; }
     QSize nominalSize() const { return m_size; }
     bool turned() const { return m_turned; }
     void paint(QPainter& painter, const QRectF& box) const;
     // The picture rendered into a transparent pixmap of `size` device-independent pixels.
     QPixmap toPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
-    QCursor toCursor(int size, QPoint hotSpot) const;
+
+    // The SVG file behind one or more pictures, read when it is first drawn.
+    class Drawing;
 
     struct Token {};
-    Picture(Token, std::shared_ptr<QSvgRenderer> renderer, QSize size, bool turned);
+    Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned);
 
 private:
     static constexpr size_t kCacheSize = 4;
     // Draws the vector picture itself, without the cache.
     void render(QPainter& painter, const QRectF& box) const;
 
-    std::shared_ptr<QSvgRenderer> m_renderer;
+    std::shared_ptr<Drawing> m_drawing;
     mutable std::vector<QPixmap> m_cache;  // rendered sizes; used on the user-interface thread only
     QSize m_size;
     bool m_turned = false;

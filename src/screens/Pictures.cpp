@@ -1,5 +1,7 @@
 #include "screens/Pictures.h"
 
+#include <QGuiApplication>
+
 namespace game {
 
 using platform::Picture;
@@ -39,6 +41,12 @@ platform::PictureRef PictureSet::forArt(Art art) const
     return Picture::blank();
 }
 
-QCursor crabCursor() { return pictures().crab->toCursor(32, {16, 16}); }
+const QPixmap& crabPixmap()
+{
+    static const QPixmap pixmap = pictures().crab->toPixmap({32, 32}, qApp ? qApp->devicePixelRatio() : 1.0);
+    return pixmap;
+}
+
+QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
 
 }  // namespace game

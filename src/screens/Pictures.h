@@ -18,7 +18,8 @@ struct PictureSet {
 };
 
 const PictureSet& pictures();
-// The crab pointer over the title's buttons and readme link.
+// The crab at pointer size: the title's icon, and the pointer over its buttons and readme link.
+const QPixmap& crabPixmap();
 QCursor crabCursor();
 
 }  // namespace game

@@ -27,7 +27,7 @@ void Title::build()
     w->setWindowTitle(QStringLiteral("tamaroku"));
     w->setClientSizeTwips(10035, 4875);
     w->setBackground(0xFFFFC0);
-    w->setWindowIcon(QIcon(pictures().crab->toPixmap({32, 32}, 2.0)));
+    w->setWindowIcon(QIcon(crabPixmap()));
     w->setOnClose([this] {
         sound::soundClose(sound::kOpeningMusic);
         if (m_hooks.closed) m_hooks.closed();
