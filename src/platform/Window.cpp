@@ -2,7 +2,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QScreen>
+
+#include <utility>
 
 namespace platform {
 
@@ -33,6 +36,13 @@ void Window::showCentred()
         move(frame.topLeft());
     }
     show();
+}
+
+void Window::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_onFirstPaint) return;
+    QMetaObject::invokeMethod(this, std::exchange(m_onFirstPaint, {}), Qt::QueuedConnection);
 }
 
 void Window::closeEvent(QCloseEvent* event)

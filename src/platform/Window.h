@@ -22,12 +22,16 @@ public:
     void showCentred();
     // Runs inside the close request, before the window hides.
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+    // Runs once, from the event loop, after the window's first paint has been done.
+    void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> m_onClose;
+    std::function<void()> m_onFirstPaint;
     std::uint32_t m_background = 0;
 };
 

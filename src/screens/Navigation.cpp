@@ -6,14 +6,8 @@
 #include "sound/Sound.h"
 
 #include <QMetaObject>
-#include <QTimer>
 
 namespace game {
-namespace {
-
-constexpr int kWarmUpDelayMs = 150;
-
-}  // namespace
 
 Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
     : m_timers(timers), m_random(random)
@@ -31,7 +25,7 @@ void Navigation::start()
     m_title->create();
     m_title->showFirst();
     // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
-    QTimer::singleShot(kWarmUpDelayMs, &m_context, [] { warmUpGameScreens(); });
+    m_title->window().setOnFirstPaint([] { warmUpGameScreens(); });
 }
 
 void Navigation::openLevel(Level level)
