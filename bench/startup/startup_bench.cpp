@@ -51,6 +51,8 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
     }
     s.peakKiB = peakRssKiB(pid);
     if (idleSeconds > 0) {
+        // While the title blinks: after start-up's own work (the soundfont, the screens' warm-up) is done.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         const double before = cpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         s.idleCpuPercent = 100.0 * (cpuSeconds(pid) - before) / idleSeconds;
@@ -88,7 +90,9 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %d runs, peak RSS %.1f MiB", argv[6],
                 times[times.size() / 2], times.front(), times.back(), runs, peak / 1024.0);
-    if (idle > 0) std::printf(", idle CPU %.2f %% of one core over %.0f s", samples.front().idleCpuPercent, idle);
+    if (idle > 0)
+        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint", samples.front().idleCpuPercent,
+                    idle);
     std::printf("\n");
     XCloseDisplay(d);
     return 0;
