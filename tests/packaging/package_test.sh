@@ -3,6 +3,8 @@
 # icons and the metainfo where the desktop looks for them, declares what it needs, and its program starts.
 # usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR
 set -euo pipefail
+# The readme's file name is Japanese: the archive writer needs a UTF-8 locale to store it.
+export LC_ALL=C.UTF-8
 CPACK=$1
 BUILD=$2
 SOURCE=$3
