@@ -1,9 +1,9 @@
 #include "media/MidiVoice.h"
 
+#include "media/FluidSynthLibrary.h"
 #include "media/MciError.h"
 #include "media/Synth.h"
 
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ constexpr std::size_t kTailFadeFrames = 512;
 
 void synthesize(Synth& synth, float* out, std::size_t frames)
 {
-    fluid_synth_write_float(synth.get(), static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    synth.fluid().fluid_synth_write_float(synth.get(), static_cast<int>(frames), out, 0, 2, out, 1, 2);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ MidiVoice::MidiVoice(std::shared_ptr<PlaybackControl> control, std::unique_ptr<S
 MidiVoice::~MidiVoice()
 {
     // The player holds a timer inside the synthesizer, so it goes first.
-    if (m_player != nullptr) delete_fluid_player(m_player);
+    if (m_player != nullptr) fluid().delete_fluid_player(m_player);
 }
 
 int MidiVoice::start(const std::vector<unsigned char>& bytes, const MidiInfo& info)
@@ -37,22 +37,25 @@ int MidiVoice::start(const std::vector<unsigned char>& bytes, const MidiInfo& in
     if (!m_synth || bytes.empty()) return UnplayableFile;
     m_endTick = info.endTick;
     m_synth->reset();
-    m_player = new_fluid_player(m_synth->get());
+    m_player = fluid().new_fluid_player(m_synth->get());
     if (m_player == nullptr) return UnplayableFile;
     // Never looped: FluidSynth retries a file that fails to load for as long as loops remain.
-    fluid_player_set_loop(m_player, 1);
-    if (fluid_player_add_mem(m_player, bytes.data(), bytes.size()) != FLUID_OK) return UnplayableFile;
-    if (fluid_player_play(m_player) != FLUID_OK) return UnplayableFile;
+    fluid().fluid_player_set_loop(m_player, 1);
+    if (fluid().fluid_player_add_mem(m_player, bytes.data(), bytes.size()) != FLUID_OK) {
+        return UnplayableFile;
+    }
+    if (fluid().fluid_player_play(m_player) != FLUID_OK) return UnplayableFile;
     synthesize(*m_synth, m_prime.data(), kPrimeFrames);
     // The player reads the file in that first block; done already means it could not.
-    if (fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) return UnplayableFile;
+    if (fluid().fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) return UnplayableFile;
     m_primeLeft = kPrimeFrames;
     return Ok;
 }
 
 bool MidiVoice::eventsSent()
 {
-    return fluid_player_get_status(m_player) == FLUID_PLAYER_DONE || fluid_player_get_current_tick(m_player) >= m_endTick;
+    return fluid().fluid_player_get_status(m_player) == FLUID_PLAYER_DONE ||
+           fluid().fluid_player_get_current_tick(m_player) >= m_endTick;
 }
 
 std::size_t MidiVoice::findEnd(float* frames, std::size_t count)
@@ -102,8 +105,8 @@ std::size_t MidiVoice::render(float* out, std::size_t frames)
 std::unique_ptr<Synth> MidiVoice::takeSynth()
 {
     if (m_player != nullptr) {
-        fluid_player_stop(m_player);
-        delete_fluid_player(m_player);
+        fluid().fluid_player_stop(m_player);
+        fluid().delete_fluid_player(m_player);
         m_player = nullptr;
     }
     if (m_synth) m_synth->reset();

@@ -31,6 +31,7 @@ public:
     static constexpr double kMaxTailSeconds = 8.0;
 
 private:
+    const FluidSynthLibrary& fluid() const { return m_synth->fluid(); }  // there is a synth while m_player is
     bool eventsSent();
     std::size_t findEnd(float* frames, std::size_t count);
 

@@ -1,8 +1,8 @@
 #include "media/SdlOutput.h"
 
 #include "media/Mixer.h"
+#include "media/SdlLibrary.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include <mutex>
@@ -33,15 +33,17 @@ void silenceAlsaLog()
 
 std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
 {
+    const SdlLibrary* sdl = media::sdl();
+    if (sdl == nullptr) return nullptr;
     silenceAlsaLog();
     // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the program
     // could no longer be stopped by them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    auto output = std::make_unique<SdlOutput>(Key{});
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    auto output = std::make_unique<SdlOutput>(Key{}, *sdl);
     for (const bool dummy : {false, true}) {
-        if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (dummy) sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool initialised = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (dummy) sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!initialised) continue;
         SDL_AudioSpec want{};
         want.freq = preferredRate;
@@ -52,14 +54,14 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
         want.userdata = output.get();
         SDL_AudioSpec have{};
         // Format and channels stay ours (SDL converts); the rate is the device's, so SDL does not resample.
-        output->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        output->m_device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (output->m_device != 0) {
             output->m_sampleRate = have.freq;
-            const char* driver = SDL_GetCurrentAudioDriver();
+            const char* driver = sdl->SDL_GetCurrentAudioDriver();
             output->m_driver = driver != nullptr ? driver : "";
             return output;
         }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     return nullptr;
 }
@@ -76,17 +78,17 @@ void SdlOutput::start(Mixer& mixer)
 {
     if (m_device == 0) return;
     m_mixer = &mixer;
-    SDL_PauseAudioDevice(m_device, 0);
+    m_sdl.SDL_PauseAudioDevice(m_device, 0);
 }
 
 void SdlOutput::stop()
 {
     if (m_device == 0) return;
-    SDL_CloseAudioDevice(m_device);  // waits for a callback in progress
+    m_sdl.SDL_CloseAudioDevice(m_device);  // waits for a callback in progress
     m_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Nothing else in the program uses SDL; its hints and bookkeeping go with the last subsystem.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    if (m_sdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0) m_sdl.SDL_Quit();
 }
 
 }  // namespace media

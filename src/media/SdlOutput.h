@@ -9,10 +9,12 @@
 
 namespace media {
 
+struct SdlLibrary;
+
 class SdlOutput final : public AudioOutput {
 public:
-    // An open, paused device as close to `preferredRate` as the device likes, or nullptr when neither
-    // the default driver nor the dummy one opens. Worker thread.
+    // An open, paused device as close to `preferredRate` as the device likes, or nullptr when SDL is not
+    // installed or neither the default driver nor the dummy one opens. Worker thread.
     static std::unique_ptr<SdlOutput> open(int preferredRate);
     ~SdlOutput() override;
     SdlOutput(const SdlOutput&) = delete;
@@ -31,11 +33,12 @@ private:
     };
 
 public:
-    explicit SdlOutput(Key) {}
+    SdlOutput(Key, const SdlLibrary& sdl) : m_sdl(sdl) {}
 
 private:
     static void feed(void* self, unsigned char* stream, int bytes);
 
+    const SdlLibrary& m_sdl;
     unsigned m_device = 0;
     int m_sampleRate = 0;
     std::string m_driver;

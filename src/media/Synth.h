@@ -10,18 +10,21 @@ struct _fluid_synth_t;
 
 namespace media {
 
+struct FluidSynthLibrary;
+
 class Synth {
     struct Key {
         explicit Key() = default;
     };
 
 public:
-    explicit Synth(Key) {}
+    Synth(Key, const FluidSynthLibrary& fluid) : m_fluid(fluid) {}
 
     // Level of the synthesizer's output before mixing; FluidSynth's own default (0.2) is far quieter than MP3s.
     static constexpr double kGain = 0.5;
 
-    // A synthesizer at `sampleRate` with `soundfont` loaded, or nullptr when the soundfont does not load.
+    // A synthesizer at `sampleRate` with `soundfont` loaded, or nullptr when FluidSynth or the soundfont
+    // does not load.
     // Thread-safety: any thread; slow (tens of milliseconds), so the worker's side only.
     static std::unique_ptr<Synth> create(const std::string& soundfont, double sampleRate);
     ~Synth();
@@ -29,11 +32,14 @@ public:
     Synth& operator=(const Synth&) = delete;
 
     _fluid_synth_t* get() const { return m_synth; }
+    // FluidSynth's functions, for whoever drives this synthesizer.
+    const FluidSynthLibrary& fluid() const { return m_fluid; }
 
     // Stops every voice and puts every channel back to its power-on state, ready for the next song.
     void reset();
 
 private:
+    const FluidSynthLibrary& m_fluid;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
 };

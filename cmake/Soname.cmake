@@ -1,0 +1,52 @@
+# tamaroku_soname(VAR LIBRARY): the name the dynamic loader knows LIBRARY by (its DT_SONAME), for the
+# libraries the program opens itself at run time rather than linking them.
+function(tamaroku_soname var library)
+  if(NOT CMAKE_READELF)
+    message(FATAL_ERROR "readelf is needed to read the soname of ${library}")
+  endif()
+  execute_process(COMMAND ${CMAKE_READELF} -d ${library} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+  if(failed OR NOT dynamic MATCHES "Library soname: \\[([^]]+)\\]")
+    message(FATAL_ERROR "no soname found in ${library}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+# tamaroku_shlibs_depend(VAR LIBRARY): the Debian dependency a program linking LIBRARY would get from
+# dpkg-shlibdeps, read from the shlibs file of the package that holds it, e.g. "libfoo1 (>= 1.2)".
+# The package scan cannot see a library that the program opens itself. Just the package's name when
+# the shlibs file says nothing of the library, and empty off Debian.
+function(tamaroku_shlibs_depend var library)
+  set(${var} "" PARENT_SCOPE)
+  find_program(DPKG_QUERY dpkg-query)
+  if(NOT DPKG_QUERY)
+    return()
+  endif()
+  file(REAL_PATH ${library} file)
+  execute_process(COMMAND ${DPKG_QUERY} -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
+    return()
+  endif()
+  set(package ${CMAKE_MATCH_1})
+  set(qualified ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+  set(${var} ${package} PARENT_SCOPE)
+  tamaroku_soname(soname ${library})
+  # libfoo.so.1 is "libfoo 1" in a shlibs file, libfoo-1.0.so.0 is "libfoo-1.0 0".
+  if(NOT soname MATCHES "^(.+)\\.so\\.([^.]+)")
+    return()
+  endif()
+  set(pattern "^${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ")
+  string(REPLACE "." "\\." pattern "${pattern}")
+  string(REPLACE "+" "\\+" pattern "${pattern}")
+  execute_process(COMMAND ${DPKG_QUERY} --control-path ${qualified} shlibs
+                  OUTPUT_VARIABLE shlibs OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT shlibs OR NOT EXISTS ${shlibs})
+    return()
+  endif()
+  file(STRINGS ${shlibs} lines)
+  foreach(line ${lines})
+    if(line MATCHES "${pattern}(.+)$")
+      set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()

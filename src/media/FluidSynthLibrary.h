@@ -1,0 +1,29 @@
+#pragma once
+// FluidSynth, opened together with the soundfont (a second after start, or at the first MIDI play)
+// instead of at exec: it and the thirty-odd libraries it pulls in would delay the title by ~10 ms.
+
+#include "media/SharedLibrary.h"
+
+#include <fluidsynth.h>
+
+namespace media {
+
+#define TAMAROKU_FLUIDSYNTH_FUNCTIONS(X)                                                                        \
+    X(fluid_set_log_function)                                                                                    \
+    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum)            \
+    X(fluid_settings_setstr)                                                                                     \
+    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset)                  \
+    X(fluid_synth_write_float)                                                                                   \
+    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)                 \
+    X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status) X(fluid_player_get_current_tick)
+
+// The functions the engine uses, with FluidSynth's own types.
+struct FluidSynthLibrary {
+    TAMAROKU_FLUIDSYNTH_FUNCTIONS(TAMAROKU_LIBRARY_FUNCTION)
+};
+
+// The library with every function bound, opened by the first call; nullptr when it is not installed or
+// lacks one of them (then MIDI stays silent). Thread-safety: any thread; only the first call is slow.
+const FluidSynthLibrary* fluidSynth();
+
+}  // namespace media
