@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     app.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
-    const auto interpreter = media::makeSystemInterpreter();
-    media::installInterpreter(interpreter.get());
+    media::SystemInterpreter interpreter;
+    media::installInterpreter(&interpreter);
 
     int status = 0;
     {
@@ -28,6 +28,8 @@ int main(int argc, char* argv[])
         platform::ClockSeededRandom random;
         game::Navigation navigation(timers, random);
         navigation.setOnExit([] { QCoreApplication::quit(); });
+        // Sound follows the first picture: opening the audio output would only delay the title.
+        navigation.setOnTitleShown([&interpreter] { interpreter.openOutputNow(); });
         navigation.start();
         status = QApplication::exec();
     }

@@ -32,6 +32,9 @@ public:
     // Thread-safety: the user-interface thread only; lock-free towards the audio callback.
     int close(const std::string& name) override;
 
+    // Opens the output now if EngineConfig::outputHold still holds it back. Thread-safety: any thread.
+    void openOutputNow() { m_worker.openOutputNow(); }
+
     // Where `name` stands: NotOpen, Loading and Sounding (both "sounding" to a play), Finished, Failed.
     // Thread-safety: the user-interface thread only.
     PlaybackStatus status(const std::string& name) const;

@@ -17,6 +17,9 @@ struct EngineConfig {
     std::string soundfont;        // empty: defaultSoundfontPath()
     std::size_t synths = 2;       // synthesizers made when the soundfont loads; more are made on demand
     std::chrono::milliseconds soundfontDelay{0};  // how long the soundfont may wait for a MIDI play
+    // How long the output may wait for AudioEngine::openOutputNow(); plays asked for meanwhile start
+    // once it is open.
+    std::chrono::milliseconds outputHold{0};
 };
 
 }  // namespace media

@@ -1,12 +1,25 @@
 #pragma once
 // The interpreter the program installs at start: command parsing over the process's audio engine.
 
+#include "media/AudioEngine.h"
+#include "media/CommandInterpreter.h"
 #include "media/Interpreter.h"
-
-#include <memory>
 
 namespace media {
 
-std::unique_ptr<Interpreter> makeSystemInterpreter();
+class SystemInterpreter final : public Interpreter {
+public:
+    SystemInterpreter();
+    int send(std::string_view command) override { return m_commands.send(command); }
+
+    // The sound output (SDL, and the sound server behind it) waits until the program's first window
+    // is on screen, or at most a couple of seconds; plays asked for before then start when it opens.
+    // Thread-safety: any thread.
+    void openOutputNow() { m_engine.openOutputNow(); }
+
+private:
+    AudioEngine m_engine;  // SDL2 output, falling back to the dummy driver and then to a paced thread
+    CommandInterpreter m_commands;
+};
 
 }  // namespace media

@@ -37,6 +37,7 @@ Worker::~Worker()
 {
     m_stopping.store(true);
     m_signal.release();
+    m_openSoon.release();
     m_loadSoon.release();
     m_thread.join();
 }
@@ -129,6 +130,8 @@ void Worker::openOutput()
 
 void Worker::run()
 {
+    static_cast<void>(m_openSoon.try_acquire_for(m_config.outputHold));
+    if (m_stopping.load()) return;  // gone before it needed a sound: nothing was opened, nothing to close
     openOutput();  // first: the audio thread that SDL starts takes the policy of the thread that opens it
     becomeBatchThread();
     m_loader = std::thread([this] {

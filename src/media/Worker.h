@@ -48,6 +48,9 @@ public:
     // never waits for the worker to be scheduled. Thread-safety: one thread only (the user-interface thread).
     void submit(PlayRequest request);
 
+    // Ends the output's hold (EngineConfig::outputHold). Thread-safety: any thread.
+    void openOutputNow() { m_openSoon.release(); }
+
     // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
     // for the soundfont included. Thread-safety: the submitting thread.
     void waitIdle();
@@ -83,6 +86,7 @@ private:
 
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
+    std::counting_semaphore<> m_openSoon{0};  // the owner's go for the output, or stopping
     std::counting_semaphore<> m_loadSoon{0};  // a MIDI play, or stopping: load the soundfont now
     std::counting_semaphore<> m_signal{0};  // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};

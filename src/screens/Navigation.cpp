@@ -24,8 +24,11 @@ void Navigation::start()
 {
     m_title->create();
     m_title->showFirst();
-    // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
-    m_title->window().setOnFirstPaint([] { warmUpGameScreens(); });
+    m_title->window().setOnFirstPaint([this] {
+        if (m_onTitleShown) m_onTitleShown();
+        // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
+        warmUpGameScreens();
+    });
 }
 
 void Navigation::openLevel(Level level)

@@ -29,6 +29,8 @@ public:
     // Runs the title's creation step and shows it; the title's close ends the run through `onExit`.
     void start();
     void setOnExit(std::function<void()> onExit) { m_onExit = std::move(onExit); }
+    // Runs once, when the title has been painted for the first time.
+    void setOnTitleShown(std::function<void()> onTitleShown) { m_onTitleShown = std::move(onTitleShown); }
 
     Title& title() { return *m_title; }
     GameScreen* gameScreen() { return m_game.get(); }
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<GameScreen> m_closing;
     QObject m_context;
     std::function<void()> m_onExit;
+    std::function<void()> m_onTitleShown;
 };
 
 }  // namespace game

@@ -75,6 +75,24 @@ TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
     }
 }
 
+// The program opens its sound output then: the hook must come after the title is on screen, once.
+TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
+{
+    platform::VirtualClock clock;
+    platform::ScriptedRandom random;
+    game::Navigation navigation(clock, random);
+    int shown = 0;
+    navigation.setOnTitleShown([&] { ++shown; });
+    navigation.start();
+    EXPECT_EQ(shown, 0);  // not before the title has been drawn
+    QCoreApplication::processEvents();  // the title is exposed and painted; the hook is queued behind
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    navigation.title().window().repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
 {
     open(Level::Normal);

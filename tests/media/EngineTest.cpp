@@ -179,6 +179,24 @@ TEST_F(EngineTest, CloseBeforeTheWorkerLoadsKeepsItSilent)
     EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::NotOpen);
 }
 
+TEST_F(EngineTest, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
+{
+    EngineConfig config = manualConfig();
+    config.outputHold = std::chrono::hours(1);
+    AudioEngine engine(config);
+    EXPECT_EQ(engine.play("a440.mp3"), Ok);
+    EXPECT_EQ(engine.status("a440.mp3"), PlaybackStatus::Loading);
+    EXPECT_EQ(engine.sampleRate(), 0);  // no output yet
+    engine.openOutputNow();
+    engine.waitIdle();  // without the go this would wait out the hour
+    EXPECT_EQ(engine.sampleRate(), kRate);
+    EXPECT_GT(level(renderSeconds(engine, 0.5), 440, 0.1, 0.3), kPresent);
+
+    // An engine that goes while still held neither opens its output nor waits for the hold to pass.
+    AudioEngine gone(config);
+    gone.play("b660.mp3");
+}
+
 TEST_F(EngineTest, NamesAreFoundInTheWorkingDirectoryOfThePlay)
 {
     ScratchDir elsewhere;
