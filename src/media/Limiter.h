@@ -16,6 +16,11 @@ public:
     // Limits `count` interleaved stereo frames in place. Thread-safety: the audio thread.
     void process(float* frames, std::size_t count);
 
+    // Whether silence may skip process(): with the envelope at or under the ceiling no gain is applied,
+    // and the first frame that could need one (a peak over the ceiling) resets the envelope and the hold
+    // whatever they were, so skipping changes no sample, now or later.
+    bool transparent() const { return m_envelope <= kCeiling; }
+
 private:
     float m_envelope = 0.0f;
     float m_release = 0.0f;

@@ -70,6 +70,7 @@ void Mixer::flushRetired()
 void Mixer::renderBlock(float* out, std::size_t frames)
 {
     std::memset(out, 0, frames * 2 * sizeof(float));
+    if (m_active.empty() && m_limiter.transparent()) return;  // nothing sounds: the output runs on silence
     for (std::size_t i = 0; i < m_active.size();) {
         Voice& voice = *m_active[i];
         const bool closing = voice.control().closeRequested.load(std::memory_order_relaxed);

@@ -245,6 +245,29 @@ TEST_F(EngineTest, OtherSampleRatesAreResampledToTheOutput)
     }
 }
 
+// Silence after a limited passage leaves nothing behind once the limiter has released: the next loud
+// sound is limited exactly as by a fresh engine.
+TEST_F(EngineTest, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
+{
+    m_dir.write("loud300.mp3", sineMp3(300, 0.3, kRate, 0.9f));
+    m_dir.write("loud450.mp3", sineMp3(450, 0.3, kRate, 0.9f));
+    auto loudPair = [](AudioEngine& engine) {
+        engine.close("loud300.mp3");
+        engine.close("loud450.mp3");
+        engine.play("loud300.mp3");
+        engine.play("loud450.mp3");
+        engine.waitIdle();
+        return renderSeconds(engine, 0.35);
+    };
+    const std::vector<float> fresh = loudPair(*m_engine);
+    for (const double silence : {0.3, 1.0, 3.0}) {  // the release ends ~0.25 s after the sounds
+        std::unique_ptr<AudioEngine> engine = manualEngine();
+        loudPair(*engine);
+        renderSeconds(*engine, silence);
+        EXPECT_EQ(loudPair(*engine), fresh) << silence;
+    }
+}
+
 TEST_F(EngineTest, LoudOverlapsAreLimitedNotClipped)
 {
     const double tones[] = {300, 450, 700, 1100};
