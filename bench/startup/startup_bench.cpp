@@ -1,6 +1,7 @@
 // Measures a program from exec to its first painted window under the running X server, from outside:
 // it waits for a window of the given size to be mapped and for a probe pixel to take the window's
-// background colour. Then it reads the program's peak memory and, optionally, its CPU use while idle.
+// background colour. Then it reads the program's peak memory and, optionally, its CPU use while idle
+// and its peak memory once the start-up work that follows the first paint is done.
 //
 // usage: startup_bench WIDTHxHEIGHT RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...]
 
@@ -29,6 +30,7 @@ struct Sample {
     double ms;
     long peakKiB;
     double idleCpuPercent;
+    long settledPeakKiB;  // after the idle window: the sound output and the soundfont are loaded by then
 };
 
 Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idleSeconds, char** argv)
@@ -39,7 +41,7 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
         execv(argv[0], argv);
         _exit(127);
     }
-    Sample s{-1, -1, -1};
+    Sample s{-1, -1, -1, -1};
     for (;;) {
         Window w = findWindow(d, width, height);
         if (w && painted(d, w, rgb)) {
@@ -56,6 +58,7 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
         const double before = cpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         s.idleCpuPercent = 100.0 * (cpuSeconds(pid) - before) / idleSeconds;
+        s.settledPeakKiB = peakRssKiB(pid);
     }
     stop(pid);
     return s;
@@ -91,8 +94,8 @@ int main(int argc, char** argv)
     std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %d runs, peak RSS %.1f MiB", argv[6],
                 times[times.size() / 2], times.front(), times.back(), runs, peak / 1024.0);
     if (idle > 0)
-        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint", samples.front().idleCpuPercent,
-                    idle);
+        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint, peak RSS by then %.1f MiB",
+                    samples.front().idleCpuPercent, idle, samples.front().settledPeakKiB / 1024.0);
     std::printf("\n");
     XCloseDisplay(d);
     return 0;

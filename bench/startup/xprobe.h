@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -26,17 +27,20 @@ inline long peakRssKiB(pid_t pid)
     return -1;
 }
 
+// CPU time of the whole process so far, to the nanosecond: the sum of its living threads' run times
+// (the scheduler's own account, not the 10 ms ticks of /proc/PID/stat). Threads that have ended are not
+// counted, so take both readings of a difference while the same threads run.
 inline double cpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    std::istringstream fields(text.substr(close + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    unsigned long long ns = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long running = 0;
+        if (schedstat >> running) ns += running;
+    }
+    return static_cast<double>(ns) / 1e9;
 }
 
 // Finds a mapped top-level window of the wanted size and returns it, or 0.
