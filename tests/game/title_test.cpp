@@ -53,6 +53,12 @@ TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
         EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
     }
     EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
+    // Icon and pointer are the crab drawing, whichever way its pixels were made.
+    const QImage crab = game::crabPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawn = game::pictures().crab->toPixmap({32, 32}, qApp->devicePixelRatio()).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(crab, drawn);
+    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::crabPixmap().cacheKey());
     EXPECT_EQ(title().youso(0).picture(), game::pictures().rockUp);
     EXPECT_EQ(title().youso(1).picture(), game::pictures().scissorsUp);
     EXPECT_EQ(title().youso(2).picture(), game::pictures().paperUp);

@@ -1,7 +1,11 @@
-// Renders an SVG icon into square PNGs for the desktop's icon theme, at build time and without a display.
+// Renders an SVG icon into square PNGs at build time and without a display: the desktop icon theme's
+// icons, and the title's crab at pointer sizes.
 // usage: iconrender ICON.svg SIZE OUT.png [SIZE OUT.png ...]
+// An OUT ending in .rgba gets the bare pixels instead: SIZE×SIZE premultiplied RGBA, 8 bits each, row by row,
+// which the program turns into an image without any decoder.
 
 #include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,7 +26,15 @@ bool renderOne(QSvgRenderer& renderer, int size, const QString& target)
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter, QRectF(0, 0, size, size));
     }
-    return image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
+    if (!target.endsWith(QStringLiteral(".rgba"))) return image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
+        if (file.write(row, qint64{size} * 4) != qint64{size} * 4) return false;
+    }
+    return file.flush();
 }
 
 } // namespace
