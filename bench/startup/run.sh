@@ -13,11 +13,10 @@ while [ ! -s "$tmp/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$tmp/display")" QT_QPA_PLATFORM=xcb
 cd "$tmp"
 bench="$build/bench/startup/startup_bench"
-# Alternate the two so that both meet the same machine state.
-"$bench" 669x325 c0ffff 1 0 -- "$build/bench/startup/bare_window" >/dev/null
-"$bench" 669x325 c0ffff 1 0 -- "$build/tamaroku" >/dev/null
-"$bench" 669x325 c0ffff "$runs" 0 -- "$build/bench/startup/bare_window"
-"$bench" 669x325 c0ffff "$runs" 10 -- "$build/tamaroku"
+# A first round to warm the caches, then the two alternating so that both meet the same machine state;
+# the idle reading comes from each one's first run.
+"$bench" 669x325 c0ffff 1 0 -- "$build/bench/startup/bare_window" -- "$build/tamaroku" >/dev/null
+"$bench" 669x325 c0ffff "$runs" 10 -- "$build/bench/startup/bare_window" -- "$build/tamaroku"
 # Opening the Normal screen: a click on "普通" to its first paint, against a bare second window.
 open="$build/bench/startup/open_bench"
 "$open" "$runs" 163 216 834x622 c0ffc0 -- "$build/bench/startup/bare_two_windows"

@@ -3,7 +3,7 @@
 // background colour. Then it reads the program's peak memory and, optionally, its CPU use while idle
 // and its peak memory once the start-up work that follows the first paint is done.
 //
-// usage: startup_bench WIDTHxHEIGHT RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...]
+// usage: startup_bench WIDTHxHEIGHT RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]
 
 #include "xprobe.h"
 
@@ -64,12 +64,39 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
     return s;
 }
 
+// One program's command line and the runs it got.
+struct Program {
+    std::vector<char*> argv;  // null-terminated
+    std::vector<Sample> samples;
+    double median = 0;
+};
+
+void report(Program& p, double idle)
+{
+    std::vector<double> times;
+    long peak = 0;
+    for (const Sample& s : p.samples) {
+        times.push_back(s.ms);
+        peak = std::max(peak, s.peakKiB);
+    }
+    std::sort(times.begin(), times.end());
+    p.median = times[times.size() / 2];
+    std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %zu runs, peak RSS %.1f MiB", p.argv[0], p.median,
+                times.front(), times.back(), times.size(), peak / 1024.0);
+    if (idle > 0)
+        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint, peak RSS by then %.1f MiB",
+                    p.samples.front().idleCpuPercent, idle, p.samples.front().settledPeakKiB / 1024.0);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 7 || std::strcmp(argv[5], "--") != 0) {
-        std::fprintf(stderr, "usage: startup_bench WxH RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: startup_bench WxH RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]\n"
+                             "  with two programs their runs alternate, so that both meet the same machine state,\n"
+                             "  and the second one's median is also given as a multiple of the first one's\n");
         return 2;
     }
     int width = 0, height = 0;
@@ -77,26 +104,31 @@ int main(int argc, char** argv)
     const unsigned long rgb = std::strtoul(argv[2], nullptr, 16);
     const int runs = std::atoi(argv[3]);
     const double idle = std::atof(argv[4]);
+    std::vector<Program> programs(1);
+    for (int i = 6; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            programs.emplace_back();
+            continue;
+        }
+        programs.back().argv.push_back(argv[i]);
+    }
+    for (Program& p : programs) {
+        if (p.argv.empty()) {
+            std::fprintf(stderr, "startup_bench: a program is missing after --\n");
+            return 2;
+        }
+        p.argv.push_back(nullptr);
+    }
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "startup_bench: no X display\n");
         return 1;
     }
-    std::vector<Sample> samples;
-    for (int i = 0; i < runs; ++i) samples.push_back(runOnce(d, width, height, rgb, i == 0 ? idle : 0, argv + 6));
-    std::vector<double> times;
-    long peak = 0;
-    for (const Sample& s : samples) {
-        times.push_back(s.ms);
-        peak = std::max(peak, s.peakKiB);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %d runs, peak RSS %.1f MiB", argv[6],
-                times[times.size() / 2], times.front(), times.back(), runs, peak / 1024.0);
-    if (idle > 0)
-        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint, peak RSS by then %.1f MiB",
-                    samples.front().idleCpuPercent, idle, samples.front().settledPeakKiB / 1024.0);
-    std::printf("\n");
+    for (int i = 0; i < runs; ++i)
+        for (Program& p : programs) p.samples.push_back(runOnce(d, width, height, rgb, i == 0 ? idle : 0, p.argv.data()));
+    for (Program& p : programs) report(p, idle);
+    if (programs.size() == 2)
+        std::printf("%s / %s: %.2f\n", programs[1].argv[0], programs[0].argv[0], programs[1].median / programs[0].median);
     XCloseDisplay(d);
     return 0;
 }
