@@ -12,8 +12,9 @@ Mixer::Mixer()
     m_retiredOverflow.reserve(kMaxVoices);
 }
 
-void Mixer::configure(int sampleRate)
+void Mixer::configure(int sampleRate, WakeSignal* onRetire)
 {
+    m_onRetire = onRetire;
     m_limiter.setSampleRate(sampleRate);
     m_sampleRate.store(sampleRate, std::memory_order_release);
 }
@@ -59,12 +60,16 @@ void Mixer::retire(std::size_t index)
     std::unique_ptr<Voice> voice = std::move(m_active[index]);
     m_active[index] = std::move(m_active.back());
     m_active.pop_back();
-    if (!m_retired.push(voice)) m_retiredOverflow.push_back(std::move(voice));
+    if (!m_retired.push(voice)) return m_retiredOverflow.push_back(std::move(voice));
+    if (m_onRetire) m_onRetire->release();  // a non-blocking post, on the rare block where a voice ends
 }
 
 void Mixer::flushRetired()
 {
-    while (!m_retiredOverflow.empty() && m_retired.push(m_retiredOverflow.back())) m_retiredOverflow.pop_back();
+    while (!m_retiredOverflow.empty() && m_retired.push(m_retiredOverflow.back())) {
+        m_retiredOverflow.pop_back();
+        if (m_onRetire) m_onRetire->release();
+    }
 }
 
 void Mixer::renderBlock(float* out, std::size_t frames)

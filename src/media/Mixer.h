@@ -1,11 +1,12 @@
 #pragma once
 // The audio callback's side of the engine: takes finished-loading voices from the worker, renders and
 // sums every sounding one, fades closed ones out over one block, limits the sum, and hands spent voices
-// back to the worker. It never locks, allocates or frees.
+// back to the worker, waking it for them. It never locks, allocates or frees.
 
 #include "media/Limiter.h"
 #include "media/SpscQueue.h"
 #include "media/Voice.h"
+#include "media/WakeSignal.h"
 
 #include <array>
 #include <atomic>
@@ -22,8 +23,9 @@ public:
 
     Mixer();
 
-    // Sets the output rate. Thread-safety: the worker, before the output starts calling render().
-    void configure(int sampleRate);
+    // Sets the output rate, and the signal released for each voice handed back (none: nullptr).
+    // Thread-safety: the worker, before the output starts calling render().
+    void configure(int sampleRate, WakeSignal* onRetire = nullptr);
     int sampleRate() const { return m_sampleRate.load(std::memory_order_acquire); }
 
     // Queues a voice for the next render; false (voice kept) when the queue is full. Worker only.
@@ -46,6 +48,7 @@ private:
     void flushRetired();
 
     std::atomic<int> m_sampleRate{0};
+    WakeSignal* m_onRetire = nullptr;
     Limiter m_limiter;
     SpscQueue<std::unique_ptr<Voice>, 256> m_incoming;
     SpscQueue<std::unique_ptr<Voice>, 512> m_retired;

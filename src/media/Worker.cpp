@@ -14,8 +14,10 @@
 namespace media {
 namespace {
 
-// How often the worker looks for spent voices when no request wakes it.
-constexpr auto kCollectPeriod = std::chrono::milliseconds(20);
+// How often the worker retries voices that found the mixer's queue full (hundreds loading at once).
+constexpr auto kOverflowRetry = std::chrono::milliseconds(20);
+// How often waitUntil re-checks its condition when nothing wakes it.
+constexpr auto kConditionRecheck = std::chrono::milliseconds(10);
 
 // A play wakes the worker; as a batch thread it never preempts the calling thread on that wake-up,
 // which would otherwise wait for the whole file load to finish before its play call returns.
@@ -69,8 +71,15 @@ void Worker::waitIdle()
 
 bool Worker::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
+    // The condition may turn true on the audio thread, which does not notify: look again now and then.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(m_mutex);
-    return m_round.wait_for(lock, limit, [&] { return condition(); });
+    while (!condition()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        m_round.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kConditionRecheck, deadline - now));
+    }
+    return true;
 }
 
 int Worker::sampleRate() const
@@ -119,7 +128,7 @@ void Worker::openOutput()
         output = std::make_unique<PacedOutput>(m_config.sampleRate);
         name = "paced";
     }
-    m_mixer.configure(output->sampleRate());
+    m_mixer.configure(output->sampleRate(), &m_signal);
     output->start(m_mixer);
     auto pool = std::make_unique<SynthPool>(m_config.soundfont, output->sampleRate(), m_config.synths);
     const std::lock_guard lock(m_mutex);
@@ -130,14 +139,14 @@ void Worker::openOutput()
 
 void Worker::run()
 {
-    static_cast<void>(m_openSoon.try_acquire_for(m_config.outputHold));
+    static_cast<void>(m_openSoon.tryAcquireFor(m_config.outputHold));
     if (m_stopping.load()) return;  // gone before it needed a sound: nothing was opened, nothing to close
     openOutput();  // first: the audio thread that SDL starts takes the policy of the thread that opens it
     becomeBatchThread();
     m_loader = std::thread([this] {
         becomeBatchThread();
         // The soundfont waits until the program has drawn its first window, unless a MIDI play asks first.
-        static_cast<void>(m_loadSoon.try_acquire_for(m_config.soundfontDelay));
+        static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
         if (m_stopping.load()) return;
         m_pool->load();
         m_signal.release();  // MIDI plays that waited for the soundfont can go now
@@ -148,9 +157,10 @@ void Worker::run()
     }
     m_round.notify_all();
     while (!m_stopping.load()) {
-        // With nothing sounding there is nothing to collect: sleep until the next request.
-        if (m_voicesOut == 0) m_signal.acquire();
-        else static_cast<void>(m_signal.try_acquire_for(kCollectPeriod));
+        // Requests, the soundfont and the mixer's spent voices all wake the worker; only voices waiting
+        // for room in the mixer's queue need it to look again by itself.
+        if (m_overflow.empty()) m_signal.acquire();
+        else static_cast<void>(m_signal.tryAcquireFor(kOverflowRetry));
         if (m_stopping.load()) break;
         std::vector<std::unique_ptr<PlayRequest>> batch;
         takeRequests(batch);
@@ -227,7 +237,6 @@ void Worker::startMidi(PlayRequest& request)
 
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
-    ++m_voicesOut;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;
     m_overflow.push_back(std::move(voice));
 }
@@ -240,10 +249,7 @@ void Worker::recycle(std::unique_ptr<Voice> voice)
 
 void Worker::collect()
 {
-    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) {
-        --m_voicesOut;
-        recycle(std::move(voice));
-    }
+    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) recycle(std::move(voice));
     while (!m_overflow.empty() && m_mixer.submit(m_overflow.front())) m_overflow.erase(m_overflow.begin());
 }
 

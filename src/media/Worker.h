@@ -10,6 +10,7 @@
 #include "media/SoundFile.h"
 #include "media/SpscQueue.h"
 #include "media/SynthPool.h"
+#include "media/WakeSignal.h"
 
 #include <chrono>
 #include <atomic>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,8 +54,8 @@ public:
     // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
     // for the soundfont included. Thread-safety: the submitting thread.
     void waitIdle();
-    // Blocks until `condition` holds, re-checking each time the worker has been round its loop (at least
-    // every few tens of milliseconds); false when `limit` passes first.
+    // Blocks until `condition` holds, re-checking each time the worker has been round its loop and every
+    // 10 ms; false when `limit` passes first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
     // Valid once waitIdle() has returned.
@@ -82,13 +82,12 @@ private:
     std::string m_outputName;
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
-    std::size_t m_voicesOut = 0;  // delivered to the mixer and not yet retired; worker only
 
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
-    std::counting_semaphore<> m_openSoon{0};  // the owner's go for the output, or stopping
-    std::counting_semaphore<> m_loadSoon{0};  // a MIDI play, or stopping: load the soundfont now
-    std::counting_semaphore<> m_signal{0};  // posted for each play, for the soundfont and for stopping
+    WakeSignal m_openSoon;  // the owner's go for the output, or stopping
+    WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont now
+    WakeSignal m_signal;  // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready
 
