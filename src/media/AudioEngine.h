@@ -58,6 +58,7 @@ public:
     std::string outputName() const { return m_worker.outputName(); }
     SynthPool::State soundfontState() const { return m_worker.soundfontState(); }
     std::size_t synthsCreated() const { return m_worker.synthsCreated(); }
+    std::size_t synthsLent() const { return m_worker.synthsLent(); }
     std::uint64_t framesRendered() const { return m_mixer.framesRendered(); }
 
 private:

@@ -30,13 +30,19 @@ public:
     void release(std::unique_ptr<Synth> synth);
 
     std::size_t created() const { return m_created; }
+    // How many are lent to playbacks now. Thread-safety: any thread.
+    std::size_t lent() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_created - m_free.size();
+    }
 
 private:
     std::string m_soundfont;
     double m_sampleRate;
     std::size_t m_initialSize;
     std::atomic<State> m_state{State::Loading};
-    std::mutex m_mutex;  // load() fills m_free on the loading thread; the worker takes from it later
+    mutable std::mutex m_mutex;  // load() fills m_free on the loading thread; the worker takes from it later
     std::vector<std::unique_ptr<Synth>> m_free;
     std::size_t m_created = 0;
 };

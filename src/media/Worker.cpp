@@ -71,15 +71,16 @@ void Worker::waitIdle()
 
 bool Worker::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    // The condition may turn true on the audio thread, which does not notify: look again now and then.
+    // The condition is looked at without the lock (it may ask the worker things that take it), and may
+    // turn true on the audio thread, which does not notify: look again at least every kConditionRecheck.
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::unique_lock lock(m_mutex);
-    while (!condition()) {
+    for (;;) {
+        if (condition()) return true;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
+        std::unique_lock lock(m_mutex);
         m_round.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kConditionRecheck, deadline - now));
     }
-    return true;
 }
 
 int Worker::sampleRate() const
@@ -104,6 +105,12 @@ std::size_t Worker::synthsCreated() const
 {
     const std::lock_guard lock(m_mutex);
     return m_pool ? m_pool->created() : 0;
+}
+
+std::size_t Worker::synthsLent() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pool ? m_pool->lent() : 0;
 }
 
 void Worker::openOutput()

@@ -63,6 +63,7 @@ public:
     std::string outputName() const;
     SynthPool::State soundfontState() const;
     std::size_t synthsCreated() const;
+    std::size_t synthsLent() const;
 
 private:
     void run();

@@ -62,6 +62,19 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
+// The audio side hands an ended song back and the worker, woken by it, returns its synthesizer to the
+// pool at once: no later play is needed to collect it.
+TEST_F(EngineMidiTest, AnEndedSongsSynthesizerGoesBackToThePoolByItself)
+{
+    auto engine = manualEngine();
+    engine->play("a.mid");
+    engine->waitIdle();
+    EXPECT_EQ(engine->synthsLent(), 1u);
+    std::vector<float> mix;
+    ASSERT_GT(renderUntilFinished(*engine, "a.mid", mix, 10.0), 0u);
+    EXPECT_TRUE(engine->waitUntil([&] { return engine->synthsLent() == 0; }, std::chrono::seconds(10)));
+}
+
 TEST_F(EngineMidiTest, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
 {
     auto engine = manualEngine();
