@@ -1,6 +1,9 @@
 #include "platform/Picture.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QResource>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -11,6 +14,7 @@ namespace platform {
 class Picture::Drawing {
 public:
     explicit Drawing(QString path) : m_path(std::move(path)) {}
+    const QString& path() const { return m_path; }
     // The parsed drawing, or nullptr when the file is no valid SVG. User-interface thread only.
     QSvgRenderer* renderer()
     {
@@ -77,7 +81,36 @@ void Picture::render(QPainter& painter, const QRectF& box) const
     painter.restore();
 }
 
+QPixmap Picture::predrawnPixmap(QSize pixels) const
+{
+    if (!m_drawing || m_turned || pixels.isEmpty()) return {};
+    const QString name = QStringLiteral(":/pictures/%1-%2x%3.rgba")
+                             .arg(QFileInfo(m_drawing->path()).completeBaseName())
+                             .arg(pixels.width())
+                             .arg(pixels.height());
+    const QResource resource(name);
+    if (!resource.isValid()) return {};
+    const QByteArray bytes = resource.uncompressedData();
+    if (bytes.size() != qsizetype{pixels.width()} * pixels.height() * 4) return {};
+    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), pixels.width(), pixels.height(),
+                       pixels.width() * 4, QImage::Format_RGBA8888_Premultiplied);
+    return QPixmap::fromImage(image);  // a deep copy: `bytes` may go
+}
+
+bool Picture::predrawn(QSize size, qreal devicePixelRatio) const
+{
+    return !predrawnPixmap(size * devicePixelRatio).isNull();
+}
+
 QPixmap Picture::toPixmap(QSize size, qreal devicePixelRatio) const
+{
+    QPixmap pixmap = predrawnPixmap(size * devicePixelRatio);
+    if (pixmap.isNull()) return renderedPixmap(size, devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QPixmap Picture::renderedPixmap(QSize size, qreal devicePixelRatio) const
 {
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);

@@ -32,8 +32,15 @@ public:
     QSize nominalSize() const { return m_size; }
     bool turned() const { return m_turned; }
     void paint(QPainter& painter, const QRectF& box) const;
-    // The picture rendered into a transparent pixmap of `size` device-independent pixels.
+    // The picture in a transparent pixmap of `size` device-independent pixels: the pre-drawn pixels when
+    // the build made them for that many device pixels, else rendered now.
     QPixmap toPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
+    // Whether toPixmap(size, devicePixelRatio) finds pre-drawn pixels. A drawing `NAME.svg` drawn at W×H
+    // device pixels by the build is the resource ":/pictures/NAME-WxH.rgba": premultiplied RGBA bytes, row
+    // by row. Turned pictures have none.
+    bool predrawn(QSize size, qreal devicePixelRatio = 1.0) const;
+    // The drawing rendered now, whatever was pre-drawn.
+    QPixmap renderedPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
 
     // The SVG file behind one or more pictures, read when it is first drawn.
     class Drawing;
@@ -45,6 +52,7 @@ private:
     static constexpr size_t kCacheSize = 4;
     // Draws the vector picture itself, without the cache.
     void render(QPainter& painter, const QRectF& box) const;
+    QPixmap predrawnPixmap(QSize pixels) const;
 
     std::shared_ptr<Drawing> m_drawing;
     mutable std::vector<QPixmap> m_cache;  // rendered sizes; used on the user-interface thread only

@@ -1,8 +1,6 @@
 #include "screens/Pictures.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QResource>
 
 namespace game {
 
@@ -45,18 +43,7 @@ platform::PictureRef PictureSet::forArt(Art art) const
 
 const QPixmap& crabPixmap()
 {
-    static const QPixmap pixmap = [] {
-        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-        // Drawn at build time for the usual scales; any other scale renders the drawing now.
-        const int side = qRound(32 * ratio);
-        const QByteArray pixels = QResource(QStringLiteral(":/pictures/crab-%1.rgba").arg(side)).uncompressedData();
-        if (pixels.size() != qsizetype{side} * side * 4) return pictures().crab->toPixmap({32, 32}, ratio);
-        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), side, side, side * 4,
-                           QImage::Format_RGBA8888_Premultiplied);
-        QPixmap drawn = QPixmap::fromImage(image);  // a deep copy: `pixels` may go
-        drawn.setDevicePixelRatio(ratio);
-        return drawn;
-    }();
+    static const QPixmap pixmap = pictures().crab->toPixmap({32, 32}, qApp ? qApp->devicePixelRatio() : 1.0);
     return pixmap;
 }
 

@@ -53,11 +53,6 @@ TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
         EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
     }
     EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
-    // Icon and pointer are the crab drawing, whichever way its pixels were made.
-    const QImage crab = game::crabPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage drawn = game::pictures().crab->toPixmap({32, 32}, qApp->devicePixelRatio()).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(crab, drawn);
     EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::crabPixmap().cacheKey());
     EXPECT_EQ(title().youso(0).picture(), game::pictures().rockUp);
     EXPECT_EQ(title().youso(1).picture(), game::pictures().scissorsUp);
@@ -149,4 +144,34 @@ TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
     nav->start();
     EXPECT_FALSE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
+}
+
+// What the title shows before its first paint comes from pixels drawn at build time, at the usual screen
+// scales, and they are the drawings exactly as the program would render them.
+TEST_F(Title, ItsPicturesArePreDrawnAndMatchTheirDrawings)
+{
+    const game::PictureSet& p = game::pictures();
+    struct Shown {
+        const char* name;
+        platform::PictureRef picture;
+        QSize size;
+    };
+    const QSize corner = title().youso(0).size();
+    EXPECT_EQ(corner, QSize(39, 39));
+    for (const Shown& shown : {Shown{"crab", p.crab, {32, 32}}, Shown{"rock", p.rockUp, corner},
+                               Shown{"scissors", p.scissorsUp, title().youso(1).size()},
+                               Shown{"paper", p.paperUp, title().youso(2).size()}}) {
+        for (const qreal scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << shown.name << " at " << scale);
+            EXPECT_TRUE(shown.picture->predrawn(shown.size, scale));
+            const QPixmap predrawn = shown.picture->toPixmap(shown.size, scale);
+            EXPECT_EQ(predrawn.devicePixelRatio(), scale);
+            const auto pixels = [](const QPixmap& pixmap) {
+                return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            EXPECT_EQ(pixels(predrawn), pixels(shown.picture->renderedPixmap(shown.size, scale)));
+        }
+    }
+    EXPECT_FALSE(p.rockDown->predrawn(corner));  // turned pictures are always rendered
+    EXPECT_FALSE(p.rockUp->predrawn({40, 40}));
 }

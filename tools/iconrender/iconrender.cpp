@@ -1,38 +1,49 @@
-// Renders an SVG icon into square PNGs at build time and without a display: the desktop icon theme's
-// icons, and the title's crab at pointer sizes.
+// Renders an SVG drawing at build time and without a display: the desktop icon theme's icons, and the
+// pictures the title shows before its first paint (which then waits for no SVG renderer).
 // usage: iconrender ICON.svg SIZE OUT.png [SIZE OUT.png ...]
-// An OUT ending in .rgba gets the bare pixels instead: SIZE×SIZE premultiplied RGBA, 8 bits each, row by row,
-// which the program turns into an image without any decoder.
+// SIZE is N for an N×N icon that keeps the drawing's proportions, or WxH[@SCALE] for the drawing stretched
+// to a W×H box as the program's picture boxes draw it on a screen of that scale. An OUT ending in .rgba gets the bare pixels instead of a
+// PNG: premultiplied RGBA, 8 bits each, row by row, which the program turns into an image without a decoder.
 
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QSvgRenderer>
 
 #include <cstdio>
 
 namespace {
 
-bool renderOne(QSvgRenderer& renderer, int size, const QString& target)
+// Keeps the drawing's proportions for a square SIZE (an icon); stretches it to fill a WxH box, as the
+// program's picture boxes do, into round(W×scale) × round(H×scale) pixels exactly as the program would
+// render that box on a screen of that scale.
+bool renderOne(QSvgRenderer& renderer, QSizeF box, qreal scale, bool stretch, const QString& target)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    renderer.setAspectRatioMode(stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio);
+    const QSize size = (box.toSize() * scale);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, size, size));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(QPointF(0, 0), box));
     }
     if (!target.endsWith(QStringLiteral(".rgba"))) return image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
     const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    for (int y = 0; y < size; ++y) {
-        const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
-        if (file.write(row, qint64{size} * 4) != qint64{size} * 4) return false;
+    const qint64 rowBytes = qint64{size.width()} * 4;
+    for (int y = 0; y < size.height(); ++y) {
+        if (file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) != rowBytes) return false;
     }
     return file.flush();
 }
@@ -47,7 +58,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
 
     if (argc < 4 || argc % 2 != 0) {
-        std::fprintf(stderr, "usage: iconrender ICON.svg SIZE OUT.png [SIZE OUT.png ...]\n");
+        std::fprintf(stderr, "usage: iconrender ICON.svg N|WxH[@SCALE] OUT.png|OUT.rgba [SIZE OUT ...]\n");
         return 2;
     }
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
@@ -55,16 +66,22 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "iconrender: cannot read %s\n", argv[1]);
         return 1;
     }
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-
     for (int i = 2; i + 1 < argc; i += 2) {
-        bool ok = false;
-        const int size = QString::fromLocal8Bit(argv[i]).toInt(&ok);
-        if (!ok || size < 1 || size > 4096) {
+        // N, WxH or WxH@SCALE
+        const QString text = QString::fromLocal8Bit(argv[i]);
+        const QStringList scaled = text.split(QLatin1Char('@'));
+        const QStringList sides = scaled.front().split(QLatin1Char('x'));
+        bool ok = scaled.size() <= 2 && sides.size() <= 2;
+        const int width = ok ? sides.front().toInt(&ok) : 0;
+        int height = width;
+        if (ok && sides.size() == 2) height = sides.back().toInt(&ok);
+        double scale = 1.0;
+        if (ok && scaled.size() == 2) scale = scaled.back().toDouble(&ok);
+        if (!ok || width < 1 || height < 1 || scale < 0.5 || scale > 8 || width * scale > 4096 || height * scale > 4096) {
             std::fprintf(stderr, "iconrender: bad size %s\n", argv[i]);
             return 2;
         }
-        if (!renderOne(renderer, size, QString::fromLocal8Bit(argv[i + 1]))) {
+        if (!renderOne(renderer, QSizeF(width, height), scale, sides.size() == 2, QString::fromLocal8Bit(argv[i + 1]))) {
             std::fprintf(stderr, "iconrender: cannot write %s\n", argv[i + 1]);
             return 1;
         }
