@@ -81,31 +81,32 @@ void Picture::render(QPainter& painter, const QRectF& box) const
     painter.restore();
 }
 
-QPixmap Picture::predrawnPixmap(QSize pixels) const
+QByteArray Picture::predrawnPixels(QSize pixels) const
 {
     if (!m_drawing || m_turned || pixels.isEmpty()) return {};
-    const QString name = QStringLiteral(":/pictures/%1-%2x%3.rgba")
-                             .arg(QFileInfo(m_drawing->path()).completeBaseName())
-                             .arg(pixels.width())
-                             .arg(pixels.height());
-    const QResource resource(name);
+    const QResource resource(QStringLiteral(":/pictures/%1-%2x%3.rgba")
+                                 .arg(QFileInfo(m_drawing->path()).completeBaseName())
+                                 .arg(pixels.width())
+                                 .arg(pixels.height()));
     if (!resource.isValid()) return {};
-    const QByteArray bytes = resource.uncompressedData();
+    QByteArray bytes = resource.uncompressedData();
     if (bytes.size() != qsizetype{pixels.width()} * pixels.height() * 4) return {};
-    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), pixels.width(), pixels.height(),
-                       pixels.width() * 4, QImage::Format_RGBA8888_Premultiplied);
-    return QPixmap::fromImage(image);  // a deep copy: `bytes` may go
+    return bytes;
 }
 
 bool Picture::predrawn(QSize size, qreal devicePixelRatio) const
 {
-    return !predrawnPixmap(size * devicePixelRatio).isNull();
+    return !predrawnPixels(size * devicePixelRatio).isEmpty();
 }
 
 QPixmap Picture::toPixmap(QSize size, qreal devicePixelRatio) const
 {
-    QPixmap pixmap = predrawnPixmap(size * devicePixelRatio);
-    if (pixmap.isNull()) return renderedPixmap(size, devicePixelRatio);
+    const QSize pixels = size * devicePixelRatio;
+    const QByteArray bytes = predrawnPixels(pixels);
+    if (bytes.isEmpty()) return renderedPixmap(size, devicePixelRatio);
+    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), pixels.width(), pixels.height(),
+                       pixels.width() * 4, QImage::Format_RGBA8888_Premultiplied);
+    QPixmap pixmap = QPixmap::fromImage(image);  // a deep copy: `bytes` may go
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

@@ -2,6 +2,7 @@
 // A picture is a shared, immutable object; elements hold it by reference and are compared by identity,
 // never by content. A picture drawn into a box is stretched to the box and keeps its transparency.
 
+#include <QByteArray>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -52,7 +53,8 @@ private:
     static constexpr size_t kCacheSize = 4;
     // Draws the vector picture itself, without the cache.
     void render(QPainter& painter, const QRectF& box) const;
-    QPixmap predrawnPixmap(QSize pixels) const;
+    // The pre-drawn pixels for `pixels` device pixels, or nothing.
+    QByteArray predrawnPixels(QSize pixels) const;
 
     std::shared_ptr<Drawing> m_drawing;
     mutable std::vector<QPixmap> m_cache;  // rendered sizes; used on the user-interface thread only
