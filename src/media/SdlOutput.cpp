@@ -2,8 +2,7 @@
 
 #include "media/Mixer.h"
 #include "media/SdlLibrary.h"
-
-#include <dlfcn.h>
+#include "media/SharedLibrary.h"
 
 #include <mutex>
 
@@ -20,12 +19,10 @@ void silenceAlsaLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return;
+        const SharedLibrary alsa("libasound.so.2");  // never closed: SDL uses the same library
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
-        if (setHandler != nullptr) setHandler(&discardAlsaMessage);
+        int (*setHandler)(Handler) = nullptr;
+        if (alsa.bind(setHandler, "snd_lib_error_set_handler")) setHandler(&discardAlsaMessage);
     });
 }
 
