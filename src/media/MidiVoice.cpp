@@ -4,7 +4,6 @@
 #include "media/MciError.h"
 #include "media/Synth.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
