@@ -4,6 +4,7 @@
 #include "screens/Design.h"
 #include "screens/Pictures.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -29,7 +30,10 @@ void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int
 
 void warmUpGameScreens()
 {
-    QImage scratch(1200, 240, QImage::Format_ARGB32_Premultiplied);
+    // At the screen's scale: pictures are cached, and glyphs rasterised, per device-pixel size.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QImage scratch(QSize(1200, 240) * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
