@@ -12,6 +12,10 @@ constexpr std::size_t kMaxTracks = 128;         // FluidSynth's player holds no 
 constexpr std::int64_t kMaxTicks = 1 << 30;      // keeps FluidSynth's int tick arithmetic far from overflow
 constexpr int kDefaultTempo = 500000;           // microseconds per quarter note
 
+// Every event is marked by its tick, shifted left once, with the low bit set for system exclusive.
+using EventMark = std::uint32_t;
+constexpr EventMark kSysexBit = 1;
+
 std::uint32_t be32(const unsigned char* p)
 {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -29,16 +33,21 @@ class TrackReader {
 public:
     TrackReader(const unsigned char* pos, const unsigned char* end) : m_pos(pos), m_end(end) {}
 
-    bool read(std::int64_t& ticks, std::vector<TempoChange>& tempos)
+    bool read(std::int64_t& ticks, std::vector<TempoChange>& tempos, std::vector<EventMark>& marks)
     {
         ticks = 0;
         int running = 0;
+        std::size_t sameTick = 0;
         while (m_pos < m_end) {
             std::uint32_t delta = 0;
             if (!varlen(delta)) return false;
             ticks += delta;
             if (ticks > kMaxTicks) return false;
             if (m_pos >= m_end) return false;
+            // Stops at once on a file far past the limits, before its whole track has been walked.
+            sameTick = delta == 0 ? sameTick + 1 : 1;
+            if (sameTick > kMaxMidiEventsPerWindow || marks.size() >= kMaxMidiEvents) return false;
+            marks.push_back(static_cast<EventMark>(ticks) << 1);
             int status = *m_pos;
             if (status < 0x80) {
                 if (running == 0) return false;  // data byte with no status to run on
@@ -57,6 +66,7 @@ public:
             }
             running = 0;  // system exclusive and meta events cancel running status
             if (status == 0xF0) {
+                marks.back() |= kSysexBit;
                 std::uint32_t length = 0;
                 if (!varlen(length) || !skip(length)) return false;
             } else if (status == 0xFF) {
@@ -118,21 +128,57 @@ private:
     const unsigned char* m_end;
 };
 
-double secondsUntil(std::int64_t endTick, std::vector<TempoChange> tempos, int division)
-{
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
-    double micros = 0.0;
-    std::int64_t tick = 0;
-    int tempo = kDefaultTempo;
-    for (const TempoChange& change : tempos) {
-        if (change.tick >= endTick) break;
-        micros += static_cast<double>(change.tick - tick) * tempo / division;
-        tick = change.tick;
-        tempo = change.tempo;
+// A tempo change: the tick it takes effect at, and the microseconds from the start to that tick.
+struct TempoPoint {
+    std::int64_t tick;
+    double micros;
+    int tempo;
+};
+
+class TempoMap {
+public:
+    TempoMap(std::vector<TempoChange> tempos, int division) : m_division(division)
+    {
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        m_points.push_back({0, 0.0, kDefaultTempo});
+        for (const TempoChange& change : tempos) m_points.push_back({change.tick, micros(change.tick), change.tempo});
     }
-    micros += static_cast<double>(endTick - tick) * tempo / division;
-    return micros / 1e6;
+
+    // Microseconds from the start to `tick`.
+    double micros(std::int64_t tick) const
+    {
+        // The last change at or before `tick`; the first point, at tick 0, always qualifies.
+        const auto after = std::upper_bound(m_points.begin(), m_points.end(), tick,
+                                            [](std::int64_t t, const TempoPoint& p) { return t < p.tick; });
+        const TempoPoint& at = *(after - 1);
+        return at.micros + static_cast<double>(tick - at.tick) * at.tempo / m_division;
+    }
+
+private:
+    int m_division;
+    std::vector<TempoPoint> m_points;
+};
+
+// True when no stretch of kMidiWindowSeconds holds more events, or more system exclusive messages, than
+// allowed: all tracks together, timed by the tempo map.
+bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
+{
+    std::sort(marks.begin(), marks.end());
+    std::vector<double> times(marks.size());
+    std::vector<double> sysexTimes;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        times[i] = map.micros(marks[i] >> 1);
+        if ((marks[i] & kSysexBit) != 0) sysexTimes.push_back(times[i]);
+    }
+    const auto sparse = [](const std::vector<double>& sorted, std::size_t limit) {
+        // Events i and i + limit closer than the window put limit + 1 events inside it.
+        for (std::size_t i = 0; i + limit < sorted.size(); ++i) {
+            if (sorted[i + limit] - sorted[i] < kMidiWindowSeconds * 1e6) return false;
+        }
+        return true;
+    };
+    return sparse(times, kMaxMidiEventsPerWindow) && sparse(sysexTimes, kMaxMidiSysexPerWindow);
 }
 
 }  // namespace
@@ -150,6 +196,7 @@ std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
 
     MidiInfo info;
     std::vector<TempoChange> tempos;
+    std::vector<EventMark> marks;
     std::int64_t endTick = 0;
     std::size_t pos = 14;
     while (info.tracks < declaredTracks) {
@@ -161,15 +208,17 @@ std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
         if (std::equal(chunk, chunk + 4, "MTrk")) {
             std::int64_t ticks = 0;
             TrackReader reader(chunk + 8, chunk + 8 + length);
-            if (!reader.read(ticks, tempos)) return std::nullopt;
+            if (!reader.read(ticks, tempos, marks)) return std::nullopt;
             endTick = std::max(endTick, ticks);
             ++info.tracks;
         }
         pos += 8 + std::size_t{length};
     }
     info.endTick = static_cast<int>(endTick);
-    info.seconds = secondsUntil(endTick, std::move(tempos), division);
+    const TempoMap map(std::move(tempos), division);
+    info.seconds = map.micros(endTick) / 1e6;
     if (info.seconds > kMaxMidiSeconds) return std::nullopt;
+    if (!denseNowhere(std::move(marks), map)) return std::nullopt;
     return info;
 }
 

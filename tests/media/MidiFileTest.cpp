@@ -1,5 +1,6 @@
 // The Standard MIDI File check lets through well-formed files with their length in ticks and seconds,
-// and refuses every malformation that FluidSynth's reader would misread, loop on or divide by zero over.
+// and refuses every malformation that FluidSynth's reader would misread, loop on or divide by zero over,
+// and every file that asks more events of the synthesizer, at once or in all, than the limits allow.
 
 #include "fixtures/MidiFixture.h"
 #include "media/MidiFile.h"
@@ -113,6 +114,54 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"ticks past 2^30", [] { MidiTrack t; for (int i = 0; i < 5; ++i) t.event(0x0FFFFFFF, {0xFF, 0x01, 0x00}); t.end(); return oneTrack(t); }},
         Malformation{"longer than an hour", [] { MidiTrack t; t.tempo(0, 0xFFFFFF).end(0x0FFFFFF); return oneTrack(t); }}),
     [](const ::testing::TestParamInfo<Malformation>& info) {
+        std::string name;
+        for (const char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+struct Demand {
+    std::string what;
+    std::function<Bytes()> make;
+    bool playable;
+};
+
+// Notes `spacing` ticks apart, `pairs` of them, after an optional tempo set in a conductor track.
+Bytes spacedNotes(std::size_t pairs, std::uint32_t spacing, int tempo = 0)
+{
+    MidiTrack conductor;
+    if (tempo != 0) conductor.tempo(0, tempo);
+    conductor.end();
+    MidiTrack notes;
+    for (std::size_t i = 0; i < pairs; ++i) notes.noteOn(spacing, 0, 60).noteOff(0, 0, 60);
+    notes.end();
+    return midiFile({conductor, notes}, 1);
+}
+
+class Limits : public ::testing::TestWithParam<Demand> {};
+
+TEST_P(Limits, HoldAtTheirBoundaries)
+{
+    const Demand& demand = GetParam();
+    EXPECT_EQ(inspect(demand.make()).has_value(), demand.playable) << demand.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demands, Limits,
+    ::testing::Values(
+        Demand{"1024 events at tick 0", [] { return fixtures::tickZeroNotesMidi(512); }, true},
+        Demand{"1026 events at tick 0", [] { return fixtures::tickZeroNotesMidi(513); }, false},
+        Demand{"a million note pairs at tick 0", [] { return fixtures::tickZeroNotesMidi(1000000); }, false},
+        Demand{"64 tracks of 16 events at tick 0", [] { return fixtures::manyTracksMidi(64, 8); }, true},
+        Demand{"128 tracks of 16 events at tick 0", [] { return fixtures::manyTracksMidi(128, 8); }, false},
+        Demand{"64 resets at once", [] { return fixtures::sysexFloodMidi(64); }, true},
+        Demand{"65 resets at once", [] { return fixtures::sysexFloodMidi(65); }, false},
+        Demand{"200000 resets a millisecond apart", [] { return fixtures::sysexFloodMidi(200000, 1); }, false},
+        Demand{"10000 resets two milliseconds apart", [] { return fixtures::sysexFloodMidi(10000, 2); }, true},
+        Demand{"2000 notes a millisecond apart", [] { return spacedNotes(1000, 1); }, true},
+        Demand{"the same at twenty times the tempo", [] { return spacedNotes(1000, 1, 25000); }, false},
+        Demand{"500000 events in all", [] { return spacedNotes(249999, 1); }, true},
+        Demand{"500002 events in all", [] { return spacedNotes(250000, 1); }, false}),
+    [](const ::testing::TestParamInfo<Demand>& info) {
         std::string name;
         for (const char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
