@@ -20,9 +20,6 @@ int AudioEngine::play(const std::string& name)
         const PlaybackStatus now = found->second->status.load(std::memory_order_acquire);
         if (now == PlaybackStatus::Loading || now == PlaybackStatus::Sounding) return Ok;  // plays on undisturbed
     }
-    const std::string path = resolveInWorkingDirectory(name);
-    const int checked = checkSoundFile(path);
-    if (checked != Ok) return checked;
     const SoundKind kind = kindOf(name);
     if (kind == SoundKind::Unknown) return UnknownKind;
 
@@ -30,7 +27,7 @@ int AudioEngine::play(const std::string& name)
     m_playbacks[name] = control;
     PlayRequest request;
     request.control = std::move(control);
-    request.path = path;
+    request.path = resolveInWorkingDirectory(name);  // the folder of this moment, whenever the worker reads
     request.kind = kind;
     m_worker.submit(std::move(request));
     return Ok;

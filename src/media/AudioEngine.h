@@ -2,9 +2,10 @@
 // The real engine behind the command interpreter: one playback per file name, any number sounding at
 // once, MP3 through libmpg123 and MIDI through FluidSynth, mixed into SDL2 audio.
 //
-// A play checks only what is cheap on the calling thread (the extension, stat, access) and returns; the
-// file is read and decoded on the worker. A file that turns out unplayable there has already had its
-// play answered with Ok: it stays silent, and its status becomes Failed.
+// A play looks only at the name on the calling thread (its extension; the working directory it is found
+// in) and returns: the file is looked for, read, checked and decoded on the worker, so that no play
+// waits on the disk. A file missing, unreadable or unplayable there has had its play answered with Ok
+// already: it stays silent, its status becomes Failed and workerError() tells why.
 
 #include "media/Engine.h"
 #include "media/EngineConfig.h"

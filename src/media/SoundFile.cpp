@@ -64,18 +64,12 @@ std::string resolveInWorkingDirectory(const std::string& name)
     return path + name;
 }
 
-int checkSoundFile(const std::string& path)
+std::size_t maxFileBytes(SoundKind kind)
 {
-    if (path.empty()) return FileNotFound;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return errorForErrno(errno);
-    if (!S_ISREG(info.st_mode)) return UnplayableFile;
-    if (info.st_size == 0 || static_cast<std::size_t>(info.st_size) > kMaxSoundFileBytes) return UnplayableFile;
-    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return UnreadableFile;  // as the worker will open it
-    return Ok;
+    return kind == SoundKind::Midi ? kMaxMidiFileBytes : kMaxMp3FileBytes;
 }
 
-int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes)
+int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes, std::size_t maxBytes)
 {
     bytes.clear();
     // O_NONBLOCK: a name swapped for a pipe after the call's check must not hang the worker.
@@ -85,7 +79,7 @@ int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes)
     if (::fstat(fd.get(), &info) != 0) return UnreadableFile;
     if (!S_ISREG(info.st_mode)) return UnplayableFile;
     const auto size = static_cast<std::size_t>(info.st_size);
-    if (size == 0 || size > kMaxSoundFileBytes) return UnplayableFile;
+    if (size == 0 || size > maxBytes) return UnplayableFile;
     bytes.resize(size);
     std::size_t got = 0;
     while (got < size) {

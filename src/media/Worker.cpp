@@ -210,7 +210,7 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
 {
     PlayRequest& request = *boxed;
     if (request.control->closeRequested.load()) return;
-    const int readError = readSoundFile(request.path, request.bytes);
+    const int readError = readSoundFile(request.path, request.bytes, maxFileBytes(request.kind));
     if (readError != Ok) return fail(request, readError);
     if (request.kind == SoundKind::Mpeg) {
         auto voice = std::make_unique<Mp3Voice>(request.control);

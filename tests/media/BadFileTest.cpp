@@ -1,6 +1,6 @@
 // A missing, empty, unreadable, truncated or corrupt file, or one of the wrong kind for its extension,
-// gets an error code (at the call where a cheap check can tell, else later on the worker) and stays
-// silent, while every other sound plays on exactly as if it had not been asked for.
+// gets an error code (at the call when the name alone tells, else from the worker, which alone looks at
+// the disk) and stays silent, while every other sound plays on exactly as if it had not been asked for.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -55,12 +55,15 @@ const std::vector<BadFile>& badFiles()
 {
     using S = PlaybackStatus;
     static const std::vector<BadFile> files = {
-        {"missing.mp3", nullptr, FileNotFound, S::NotOpen, 0},
-        {"missing.mid", nullptr, FileNotFound, S::NotOpen, 0},
-        {"empty.mp3", writes("empty.mp3", [] { return Bytes{}; }), UnplayableFile, S::NotOpen, 0},
-        {"empty.mid", writes("empty.mid", [] { return Bytes{}; }), UnplayableFile, S::NotOpen, 0},
-        {"folder.mp3", [](const ScratchDir& d) { std::filesystem::create_directory(d.file("folder.mp3")); }, UnplayableFile,
-         S::NotOpen, 0},
+        {"missing.mp3", nullptr, Ok, S::Failed, FileNotFound},
+        {"missing.mid", nullptr, Ok, S::Failed, FileNotFound},
+        {"missing/inside.mid", nullptr, Ok, S::Failed, FileNotFound},
+        {"empty.mp3", writes("empty.mp3", [] { return Bytes{}; }), Ok, S::Failed, UnplayableFile},
+        {"empty.mid", writes("empty.mid", [] { return Bytes{}; }), Ok, S::Failed, UnplayableFile},
+        {"folder.mp3", [](const ScratchDir& d) { std::filesystem::create_directory(d.file("folder.mp3")); }, Ok,
+         S::Failed, UnplayableFile},
+        {"huge.mid", writes("huge.mid", [] { Bytes b = goodMidi(); b.resize(kMaxMidiFileBytes + 1); return b; }), Ok,
+         S::Failed, UnplayableFile},
         {"sound.wav", writes("sound.wav", goodMp3), UnknownKind, S::NotOpen, 0},
         {"truncated.mp3", writes("truncated.mp3", [] { Bytes b = goodMp3(); return cut(b, b.size() * 2 / 3); }), Ok,
          S::Failed, UnplayableFile},
@@ -145,33 +148,35 @@ private:
     bool m_switched;
 };
 
-TEST_F(BadFileTest, UnreadableFileIsRefusedAtTheCall)
+TEST_F(BadFileTest, UnreadableFileIsRefusedByTheWorker)
 {
     m_dir.write("locked.mp3", goodMp3());
     ASSERT_EQ(::chmod(m_dir.file("locked.mp3").c_str(), 0), 0);
     auto engine = manualEngine();
     engine->waitIdle();
-    int code = Ok;
     {
-        const OrdinaryUser user;
+        const OrdinaryUser user;  // for every thread of the process, the worker's included
         ASSERT_TRUE(user.ordinary());
-        code = engine->play("locked.mp3");
+        EXPECT_EQ(engine->play("locked.mp3"), Ok);
+        engine->waitIdle();
     }
-    EXPECT_EQ(code, UnreadableFile);
-    EXPECT_EQ(engine->status("locked.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(engine->status("locked.mp3"), PlaybackStatus::Failed);
+    EXPECT_EQ(engine->workerError("locked.mp3"), UnreadableFile);
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.2), 0, framesOf(0.2)), 0.0f);
 }
 
 TEST_F(BadFileTest, WorkerNeverWaitsOnAPipe)
 {
-    // A pipe put in a sound file's place after the call's check must not hang the worker's read.
+    // A pipe in a sound file's place must not hang the worker's read.
     ASSERT_EQ(::mkfifo(m_dir.file("pipe.mp3").c_str(), 0600), 0);
     std::vector<unsigned char> bytes;
-    EXPECT_EQ(readSoundFile(m_dir.file("pipe.mp3"), bytes), UnplayableFile);
+    EXPECT_EQ(readSoundFile(m_dir.file("pipe.mp3"), bytes, kMaxMp3FileBytes), UnplayableFile);
     EXPECT_TRUE(bytes.empty());
     auto engine = manualEngine();
-    EXPECT_EQ(engine->play("pipe.mp3"), UnplayableFile);
-    EXPECT_EQ(readSoundFile(m_dir.file("good.mp3"), bytes), Ok);
+    EXPECT_EQ(engine->play("pipe.mp3"), Ok);
+    engine->waitIdle();
+    EXPECT_EQ(engine->workerError("pipe.mp3"), UnplayableFile);
+    EXPECT_EQ(readSoundFile(m_dir.file("good.mp3"), bytes, kMaxMp3FileBytes), Ok);
     EXPECT_EQ(bytes.size(), std::filesystem::file_size(m_dir.file("good.mp3")));
 }
 

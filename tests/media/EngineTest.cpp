@@ -203,9 +203,9 @@ TEST_F(EngineTest, NamesAreFoundInTheWorkingDirectoryOfThePlay)
     const std::vector<std::string> before = m_dir.listing();
     {
         WorkingDirectory other(elsewhere.path());
-        EXPECT_EQ(m_engine->play("a440.mp3"), FileNotFound);
-        EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::NotOpen);
+        EXPECT_EQ(m_engine->play("a440.mp3"), Ok);
         m_engine->waitIdle();
+        EXPECT_EQ(m_engine->workerError("a440.mp3"), FileNotFound);
         EXPECT_EQ(peakLevel(renderSeconds(*m_engine, 0.2), 0, framesOf(0.2)), 0.0f);
         // A name with a folder part is taken as it stands, relative or absolute.
         EXPECT_EQ(m_engine->play(m_dir.file("b660.mp3")), Ok);
