@@ -13,6 +13,12 @@ AudioEngine::~AudioEngine()
     for (auto& entry : m_playbacks) entry.second->closeRequested.store(true);
 }
 
+bool AudioEngine::shutdown(std::chrono::milliseconds limit)
+{
+    for (auto& entry : m_playbacks) entry.second->closeRequested.store(true);
+    return m_worker.stop(limit);
+}
+
 int AudioEngine::play(const std::string& name)
 {
     const auto found = m_playbacks.find(name);

@@ -36,6 +36,11 @@ public:
     // Opens the output now if EngineConfig::outputHold still holds it back. Thread-safety: any thread.
     void openOutputNow() { m_worker.openOutputNow(); }
 
+    // Closes every playback and stops the worker and the output, waiting at most `limit` (Worker::stop).
+    // False: the media side is stuck in a call that does not return, and the process must end without
+    // destroying this engine. Thread-safety: the user-interface thread only.
+    bool shutdown(std::chrono::milliseconds limit);
+
     // Where `name` stands: NotOpen, Loading and Sounding (both "sounding" to a play), Finished, Failed.
     // Thread-safety: the user-interface thread only.
     PlaybackStatus status(const std::string& name) const;

@@ -17,6 +17,10 @@ public:
     // Thread-safety: any thread.
     void openOutputNow() { m_engine.openOutputNow(); }
 
+    // Stops the sound, waiting at most `limit`; false when the media side is stuck and the process must
+    // end without destroying this interpreter (AudioEngine::shutdown). User-interface thread only.
+    bool shutdown(std::chrono::milliseconds limit) { return m_engine.shutdown(limit); }
+
 private:
     AudioEngine m_engine;  // SDL2 output, falling back to the dummy driver and then to a paced thread
     CommandInterpreter m_commands;

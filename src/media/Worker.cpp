@@ -37,11 +37,27 @@ Worker::Worker(EngineConfig config, Mixer& mixer) : m_config(std::move(config)),
 
 Worker::~Worker()
 {
+    requestStop();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void Worker::requestStop()
+{
     m_stopping.store(true);
     m_signal.release();
     m_openSoon.release();
     m_loadSoon.release();
-    m_thread.join();
+}
+
+bool Worker::stop(std::chrono::milliseconds limit)
+{
+    requestStop();
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_round.wait_for(lock, limit, [this] { return m_finished; })) return false;
+    }
+    if (m_thread.joinable()) m_thread.join();
+    return true;
 }
 
 void Worker::submit(PlayRequest request)
@@ -145,6 +161,16 @@ void Worker::openOutput()
 }
 
 void Worker::run()
+{
+    serve();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_round.notify_all();
+}
+
+void Worker::serve()
 {
     static_cast<void>(m_openSoon.tryAcquireFor(m_config.outputHold));
     if (m_stopping.load()) return;  // gone before it needed a sound: nothing was opened, nothing to close

@@ -40,6 +40,7 @@ struct PlayRequest {
 class Worker {
 public:
     Worker(EngineConfig config, Mixer& mixer);
+    // Stops the worker and waits for it as long as it takes (see stop() for a bounded wait).
     ~Worker();
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -50,6 +51,12 @@ public:
 
     // Ends the output's hold (EngineConfig::outputHold). Thread-safety: any thread.
     void openOutputNow() { m_openSoon.release(); }
+
+    // Asks the worker to stop the output and free everything, and waits at most `limit` for it. True when
+    // it has: the thread is joined. False when it is still inside a call that does not return (an output
+    // that hangs while it opens, a library that never comes back): the thread runs on, and the caller
+    // must then end the process without destroying this object. Thread-safety: the owning thread.
+    bool stop(std::chrono::milliseconds limit);
 
     // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
     // for the soundfont included. Thread-safety: the submitting thread.
@@ -67,6 +74,8 @@ public:
 
 private:
     void run();
+    void serve();
+    void requestStop();
     void openOutput();
     void handle(std::unique_ptr<PlayRequest> request);
     void startMidi(PlayRequest& request);
@@ -97,6 +106,7 @@ private:
     std::deque<PlayRequest> m_spilled;  // plays that found the lock-free queue full (hundreds queued)
     std::uint64_t m_handled = 0;
     bool m_started = false;
+    bool m_finished = false;  // the thread has freed everything and is about to return
 
     std::thread m_loader;
     std::thread m_thread;  // last: it starts once everything above exists

@@ -1,5 +1,6 @@
 // Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
-// does not open, and our paced thread; playbacks run their course and finish on each, in real time.
+// does not open, and our paced thread; playbacks run their course and finish on each, in real time, and
+// a shutdown stops them.
 
 #include "EngineHarness.h"
 #include "fixtures/Mp3Fixture.h"
@@ -90,6 +91,21 @@ TEST_F(OutputTest, EngineShutsDownWhileSounding)
     EXPECT_TRUE(engine->waitUntil([&] { return engine->status("long.mp3") == PlaybackStatus::Sounding; },
                                   std::chrono::seconds(10)));
     engine.reset();  // joins the worker and closes the device with the sound still going
+}
+
+TEST_F(OutputTest, ShutdownStopsTheOutputAndTheWorkerWithinItsLimit)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));
+    AudioEngine engine(config(OutputKind::System));
+    EXPECT_EQ(engine.play("long.mp3"), Ok);
+    engine.waitIdle();
+    ASSERT_TRUE(engine.waitUntil([&] { return engine.status("long.mp3") == PlaybackStatus::Sounding; },
+                                 std::chrono::seconds(10)));
+    EXPECT_TRUE(engine.shutdown(std::chrono::seconds(10)));
+    const std::uint64_t frames = engine.framesRendered();
+    // The dummy driver would have called for more within a block's time (about 21 ms) were it running.
+    EXPECT_FALSE(engine.waitUntil([&] { return engine.framesRendered() != frames; }, std::chrono::milliseconds(100)));
 }
 
 }  // namespace
