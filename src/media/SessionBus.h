@@ -1,0 +1,19 @@
+#pragma once
+// SDL opens a D-Bus session connection when its audio starts. With no bus address in the environment,
+// libdbus then forks a helper to launch a bus: a fork from a process full of threads, whose child can
+// hang on a lock another thread held (as it does under the sanitizers), and the exit with it.
+
+#include <string>
+
+namespace media {
+
+// Where the user's session bus listens when the desktop gives no address: $XDG_RUNTIME_DIR/bus, or
+// /run/user/<uid>/bus without that variable.
+std::string userBusAddress();
+
+// When DBUS_SESSION_BUS_ADDRESS is unset or empty, sets it to userBusAddress(): a desktop's bus there is
+// found as before, and without one a connection fails at once instead of launching a bus. Call it
+// before any thread starts (it changes the environment); the process's children inherit the address.
+void keepSessionBusFromLaunching();
+
+}  // namespace media
