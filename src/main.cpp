@@ -1,5 +1,6 @@
 // タマロク: rock-paper-scissors against the computer.
 
+#include "media/SessionBus.h"
 #include "media/SystemInterpreter.h"
 #include "platform/Fonts.h"
 #include "platform/QtTimerService.h"
@@ -9,8 +10,18 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// How long the exit waits for the sound to stop: well inside a second, and far more than it takes.
+constexpr std::chrono::milliseconds kSoundStopWait{500};
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    media::keepSessionBusFromLaunching();  // first, while the process has one thread
     QApplication app(argc, argv);
     // Lets desktops match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
@@ -34,5 +45,11 @@ int main(int argc, char* argv[])
         status = QApplication::exec();
     }
     media::installInterpreter(nullptr);
+    // A sound device or library stuck in a call must not keep the program alive: the game keeps nothing
+    // to write, so it may leave with the media side still inside it.
+    if (!interpreter.shutdown(kSoundStopWait)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
