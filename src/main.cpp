@@ -15,8 +15,8 @@
 #include <cstdlib>
 
 namespace {
-// How long the exit waits for the sound to stop: well inside a second, and far more than it takes.
-constexpr std::chrono::milliseconds kSoundStopWait{500};
+// How long the exit waits for the sound to stop: far more than it takes, and well inside a second.
+constexpr std::chrono::milliseconds kSoundStopWait{300};
 }  // namespace
 
 int main(int argc, char* argv[])
