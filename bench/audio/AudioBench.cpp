@@ -1,11 +1,14 @@
 // Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
 // mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
-// memory of four MIDI playbacks at once. Prints a report; exits non-zero when a target is missed.
+// memory of four MIDI playbacks at once, (4) how long a file built to stall the loader, or one just
+// within the limits, holds up the play asked for right after it. Prints a report; exits non-zero when a
+// target is missed.
 
 #include "BareRender.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/AudioEngine.h"
+#include "media/SoundFile.h"
 #include "media/Synth.h"
 
 #include <fluidsynth.h>
@@ -241,6 +244,51 @@ void memory(const char* self, const std::string& folder)
 
 }  // namespace
 
+// The time from a play of `stalling` to the moment the worker has handed over the play of `next` made
+// right after it: the next play is then heard from the output's next block.
+void stalls(const std::string& folder)
+{
+    std::printf("(4) what a stalling file holds up: from its play to the next play ready to mix\n");
+    struct Stalling {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Stalling> files = {
+        {"million-notes.mid", media::fixtures::tickZeroNotesMidi(1000000)},
+        {"resets.mid", media::fixtures::sysexFloodMidi(200000)},
+        {"many-tracks.mid", media::fixtures::manyTracksMidi(128, 500)},
+        {"at-the-limit-notes.mid", media::fixtures::tickZeroNotesMidi(512)},
+        {"at-the-limit-resets.mid", media::fixtures::sysexFloodMidi(64)},
+        {"largest.mp3", [] { Bytes b = musicMp3(12, 220); Bytes out; while (out.size() < media::kMaxMp3FileBytes) out.insert(out.end(), b.begin(), b.end()); out.resize(media::kMaxMp3FileBytes); return out; }()},
+    };
+    media::EngineConfig config;
+    config.output = media::OutputKind::Manual;
+    config.sampleRate = kRate;
+    for (const Stalling& file : files) {
+        media::fixtures::writeFile(folder + "/" + file.name, file.bytes);
+        std::vector<double> delays;
+        for (int run = 0; run < 5; ++run) {
+            media::AudioEngine engine(config);
+            engine.play(folder + "/song.mid");  // the soundfont loaded and the output open beforehand
+            engine.waitIdle();
+            engine.close(folder + "/song.mid");
+            std::vector<float> block(2 * media::Mixer::kBlockFrames);
+            engine.render(block.data(), media::Mixer::kBlockFrames);  // its synthesizer back in the pool
+            engine.waitUntil([&] { return engine.synthsLent() == 0; }, std::chrono::seconds(5));
+            const auto start = Clock::now();
+            engine.play(folder + "/" + file.name);
+            engine.play(folder + "/song2.mid");
+            engine.waitIdle();
+            delays.push_back(millisSince(start));
+        }
+        const Spread s = spread(delays);
+        std::printf("  %-24s median %7.2f ms, max %7.2f ms\n", file.name, s.median, s.max);
+        char what[96];
+        std::snprintf(what, sizeof what, "%s holds the next play up <= 50 ms", file.name);
+        verdict(s.max <= 50.0, what);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--memory") return memoryChild(argv[3], std::atoi(argv[2]));
@@ -257,7 +305,7 @@ int main(int argc, char** argv)
     media::fixtures::writeFile(folder + "/song.mid", midis[0]);
     for (int i = 0; i < 4; ++i) media::fixtures::writeFile(folder + "/song" + std::to_string(i + 1) + ".mid", midis[static_cast<std::size_t>(i)]);
 
-    // With arguments, only the parts named: calls, render, memory.
+    // With arguments, only the parts named: calls, render, memory, stalls.
     auto wanted = [&](const char* part) {
         if (argc < 2) return true;
         for (int i = 1; i < argc; ++i) {
@@ -268,6 +316,7 @@ int main(int argc, char** argv)
     if (wanted("calls")) callCost(folder);
     if (wanted("render")) renderCost(folder, mp3s, {midis[0], midis[1]});
     if (wanted("memory")) memory(argv[0], folder);
+    if (wanted("stalls")) stalls(folder);
 
     std::filesystem::remove_all(folder);
     std::printf("%s\n", g_ok ? "all targets met" : "some targets MISSED");
