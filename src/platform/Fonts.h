@@ -10,7 +10,8 @@ inline const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kPop = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
 inline const QString kHeavyGothic = QStringLiteral("HGP創英角ｺﾞｼｯｸUB");
 
-// Maps each design family to the font installed in its place; call before any widget exists.
+// Maps each design family to the font installed in its place, and has bold drawn bold at every size;
+// call before any widget exists.
 void installFontSubstitutions();
 
 struct FontSpec {
