@@ -1,5 +1,8 @@
 #include "platform/PushButton.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace platform {
 
 void placeTwips(QWidget& widget, const TwipsRect& box) { widget.setGeometry(box.toPixels()); }
@@ -32,5 +35,38 @@ void PushButton::setFaceColour(std::optional<std::uint32_t> colour)
     }
     setPalette(pal);
 }
+
+}  // namespace platform
+
+namespace platform {
+
+void PushButton::paintEvent(QPaintEvent* event)
+{
+    if (!m_face) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The style shades a gradient from the palette's button colour; the design wants the colour itself. So
+    // the style draws its border and focus outline, the face inside them gets the plain colour (a shade
+    // darker while held down, as the style does), and the style draws the caption on top.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const bool down = option.state & (QStyle::State_Sunken | QStyle::State_On);
+    const QColor face = bgr(*m_face);
+    painter.fillRect(faceRect(), down ? face.darker(110) : face);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    // The style's focus frame would tint the whole face; after keyboard moves, where the style shows its
+    // frame, only its line is drawn, in the colour of the style's focus outline.
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
+        const QRect frame = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.setPen(palette().color(QPalette::Highlight).darker(125));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+}
+
+QRect PushButton::faceRect() const { return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder); }
 
 }  // namespace platform
