@@ -2,6 +2,12 @@
 
 #include "platform/Units.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
+
+#include <cmath>
+
 namespace platform {
 
 void installFontSubstitutions()
@@ -29,6 +35,42 @@ QFont designFont(const FontSpec& face)
     font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+bool emboldenedByQt(const QFont& font)
+{
+    if (font.weight() < QFont::Bold) return false;
+    const QString family = QFontInfo(font).family();
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::weight(family, style) >= font.weight()) return false;
+    return true;
+}
+
+bool paintsAtDevicePixels(const QPainter& painter, const QFont& font)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool scaled = device.type() <= QTransform::TxScale && scale > 0 && qFuzzyCompare(scale, device.m22()) &&
+                        !qFuzzyCompare(scale, qreal(1));
+    return scaled && font.pixelSize() > 0 && emboldenedByQt(font);
+}
+
+void paintText(QPainter& painter, const QFont& font, const QRect& rect, const TextDraw& draw)
+{
+    if (!paintsAtDevicePixels(painter, font)) {
+        painter.setFont(font);
+        draw(font, rect);
+        return;
+    }
+    const qreal scale = painter.deviceTransform().m11();
+    QFont sized(font);
+    sized.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * scale)));
+    auto at = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    painter.save();
+    painter.scale(1 / scale, 1 / scale);
+    painter.setFont(sized);
+    draw(sized, QRect(at(rect.x()), at(rect.y()), at(rect.width()), at(rect.height())));
+    painter.restore();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/PressButton.h"
 
+#include "platform/PushButton.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -51,6 +53,13 @@ bool PressButton::event(QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) return true;
     return QPushButton::event(event);
+}
+
+void PressButton::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintButton(*this, option, std::nullopt);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/Units.h"
 
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 #include <functional>
 #include <optional>
@@ -28,13 +29,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Fusion's border is its outline and a light line inside it, one pixel each.
-    static constexpr int kBorder = 2;
-    QRect faceRect() const;
-
     std::optional<std::uint32_t> m_face;
     std::function<void()> m_onClick;
 };
+
+// Paints a button as the style does, with its face filled in `face` when one is given, and its caption as
+// heavy on a scaled screen as on an unscaled one.
+void paintButton(QPushButton& button, const QStyleOptionButton& option, std::optional<QColor> face);
 
 // Places a widget at a box given in twips.
 void placeTwips(QWidget& widget, const TwipsRect& box);

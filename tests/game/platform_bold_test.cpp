@@ -1,5 +1,6 @@
 // Text set bold draws with a bold stroke at every size and at every screen scale, on labels and buttons
-// alike: the 48-pt score figures as heavy as the 47-pt ones scaled up.
+// alike: the 48-pt score figures as heavy as the 47-pt ones scaled up, a 2x screen's text as heavy as the
+// 1x one scaled up.
 
 #include "platform/Fonts.h"
 #include "platform/Label.h"
@@ -73,13 +74,17 @@ TEST(BoldText, A48PointBoldFigureIsAsHeavyAsThe47PointOneScaledUp)
     }
 }
 
-TEST(BoldText, LabelsAndButtonsDrawBoldHeavierThanRegularAtEverySize)
+TEST(BoldText, LabelsAndButtonsDrawBoldAsHeavyOnScaledScreensAsAtOneToOne)
 {
-    for (double scale : kScales) {
-        for (double points : {27.75, 48.0, 60.0}) {
+    for (double points : {12.0, 18.0, 27.75, 48.0}) {
+        const double label = labelInk(points, true, 1.0);
+        const double caption = captionInk(points, true, 1.0);
+        EXPECT_GT(label, 1.3 * labelInk(points, false, 1.0)) << points;
+        EXPECT_GT(caption, 1.3 * captionInk(points, false, 1.0)) << points;
+        for (double scale : {1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " points " << points);
-            EXPECT_GT(labelInk(points, true, scale), 1.25 * labelInk(points, false, scale));
-            EXPECT_GT(captionInk(points, true, scale), 1.25 * captionInk(points, false, scale));
+            EXPECT_NEAR(labelInk(points, true, scale) / label, 1.0, 0.10);
+            EXPECT_NEAR(captionInk(points, true, scale) / caption, 1.0, 0.10);
         }
     }
 }
