@@ -36,10 +36,6 @@ void PushButton::setFaceColour(std::optional<std::uint32_t> colour)
     setPalette(pal);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void paintButton(QPushButton& button, const QStyleOptionButton& option, std::optional<QColor> face)
 {
     // The steps of the style's own button, so that a face can go in under the caption and the caption can
