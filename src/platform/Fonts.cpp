@@ -2,10 +2,21 @@
 
 #include "platform/Units.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
+
+#include <cmath>
+
 namespace platform {
 
 void installFontSubstitutions()
 {
+    // IPAPGothic has no bold face, so Qt emboldens its glyphs itself, but by default only below 64 pixels:
+    // the 48-pt score figures would draw in regular weight beside 37-pixel bold names. Lifting that limit
+    // gives every size the same FreeType emboldening. Read whenever a font engine is made, so it must be
+    // set before the first large one.
+    qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     QFont::insertSubstitution(kGothic, QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(kPop, QStringLiteral("Reggae One"));
     QFont::insertSubstitution(kHeavyGothic, QStringLiteral("M PLUS 1"));
@@ -24,6 +35,42 @@ QFont designFont(const FontSpec& face)
     font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+bool emboldenedByQt(const QFont& font)
+{
+    if (font.weight() < QFont::Bold) return false;
+    const QString family = QFontInfo(font).family();
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::weight(family, style) >= font.weight()) return false;
+    return true;
+}
+
+bool paintsAtDevicePixels(const QPainter& painter, const QFont& font)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool scaled = device.type() <= QTransform::TxScale && scale > 0 && qFuzzyCompare(scale, device.m22()) &&
+                        !qFuzzyCompare(scale, qreal(1));
+    return scaled && font.pixelSize() > 0 && emboldenedByQt(font);
+}
+
+void paintText(QPainter& painter, const QFont& font, const QRect& rect, const TextDraw& draw)
+{
+    if (!paintsAtDevicePixels(painter, font)) {
+        painter.setFont(font);
+        draw(font, rect);
+        return;
+    }
+    const qreal scale = painter.deviceTransform().m11();
+    QFont sized(font);
+    sized.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * scale)));
+    auto at = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    painter.save();
+    painter.scale(1 / scale, 1 / scale);
+    painter.setFont(sized);
+    draw(sized, QRect(at(rect.x()), at(rect.y()), at(rect.width()), at(rect.height())));
+    painter.restore();
 }
 
 }  // namespace platform

@@ -2,7 +2,12 @@
 // The design's three font families and their local substitutes.
 
 #include <QFont>
+#include <QRect>
 #include <QString>
+
+#include <functional>
+
+class QPainter;
 
 namespace platform {
 
@@ -10,7 +15,8 @@ inline const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kPop = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
 inline const QString kHeavyGothic = QStringLiteral("HGP創英角ｺﾞｼｯｸUB");
 
-// Maps each design family to the font installed in its place; call before any widget exists.
+// Maps each design family to the font installed in its place, and has bold drawn bold at every size;
+// call before any widget exists.
 void installFontSubstitutions();
 
 struct FontSpec {
@@ -22,5 +28,18 @@ struct FontSpec {
 };
 
 QFont designFont(const FontSpec& face);
+
+// Whether Qt emboldens the font itself: bold asked for, and no face of its family as heavy.
+bool emboldenedByQt(const QFont& font);
+
+using TextDraw = std::function<void(const QFont& font, const QRect& rect)>;
+
+// Runs `draw` with the font and the rectangle to draw a text in. Qt emboldens by the size a font was asked
+// for, so on a scaled screen (1.5x, 2x) such text would get a fraction of its weight: there the painter
+// works in device pixels for the call and the font is sized for them.
+void paintText(QPainter& painter, const QFont& font, const QRect& rect, const TextDraw& draw);
+
+// Whether paintText draws the font in device pixels on this painter.
+bool paintsAtDevicePixels(const QPainter& painter, const QFont& font);
 
 }  // namespace platform

@@ -105,10 +105,9 @@ void Label::paintEvent(QPaintEvent*)
     if (m_text.isEmpty()) return;
     QPainter painter(this);
     painter.setPen(bgr(m_colour));
-    painter.setFont(font());
     int flags = static_cast<int>(m_alignment);
     if (m_wrap) flags |= Qt::TextWordWrap;
-    painter.drawText(rect(), flags, m_text);
+    paintText(painter, font(), rect(), [&](const QFont&, const QRect& box) { painter.drawText(box, flags, m_text); });
 }
 
 void Label::mousePressEvent(QMouseEvent* event) { m_click.press(event); }

@@ -1,5 +1,7 @@
 #include "platform/PressButton.h"
 
+#include "platform/PushButton.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -7,7 +9,8 @@ namespace platform {
 
 PressButton::PressButton(QWidget* parent) : QPushButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    // Never a default button: Enter anywhere in the window must not reach it.
     setAutoDefault(false);
     setDefault(false);
 }
@@ -39,8 +42,10 @@ void PressButton::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void PressButton::keyPressEvent(QKeyEvent* event) { event->ignore(); }
-void PressButton::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+// Taken and dropped, so that no key on a focused Stop travels on to the window either. Tab never gets
+// here: the widget moves the focus before it hands a key on.
+void PressButton::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void PressButton::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 bool PressButton::hitButton(const QPoint&) const { return false; }
 
@@ -48,6 +53,13 @@ bool PressButton::event(QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) return true;
     return QPushButton::event(event);
+}
+
+void PressButton::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintButton(*this, option, std::nullopt);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// A button that acts the moment any mouse button goes down on it. It has no click, takes no keyboard focus,
-// ignores every key and has no mnemonic, so the keyboard can never press it.
+// A button that acts the moment any mouse button goes down on it. It takes the keyboard focus in its turn
+// like any button, but it has no click, swallows every key that reaches it and has no mnemonic, so the
+// keyboard can never press it.
 
 #include "platform/Fonts.h"
 #include "platform/Units.h"
@@ -30,6 +31,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> m_onPress;

@@ -1,5 +1,8 @@
 #include "platform/PushButton.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace platform {
 
 void placeTwips(QWidget& widget, const TwipsRect& box) { widget.setGeometry(box.toPixels()); }
@@ -31,6 +34,56 @@ void PushButton::setFaceColour(std::optional<std::uint32_t> colour)
         pal = QPalette();
     }
     setPalette(pal);
+}
+
+void paintButton(QPushButton& button, const QStyleOptionButton& option, std::optional<QColor> face)
+{
+    // The steps of the style's own button, so that a face can go in under the caption and the caption can
+    // keep its weight on a scaled screen.
+    QStylePainter painter(&button);
+    if (!face && !paintsAtDevicePixels(painter, button.font())) {
+        // The style's own button, pixel for pixel.
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    QStyle* style = button.style();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (face) {
+        // The style shades a gradient from the palette's button colour; the design wants the colour itself,
+        // inside the style's border, a shade darker while held down as the style does it.
+        const bool down = option.state & (QStyle::State_Sunken | QStyle::State_On);
+        constexpr int border = 2;  // Fusion's outline and the light line inside it
+        painter.fillRect(button.rect().adjusted(border, border, -border, -border), down ? face->darker(110) : *face);
+    }
+    QStyleOptionButton label = option;
+    const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    paintText(painter, button.font(), contents, [&](const QFont& font, const QRect& box) {
+        label.rect = box;
+        label.fontMetrics = QFontMetrics(font);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    });
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    const QRect frame = style->subElementRect(QStyle::SE_PushButtonFocusRect, &option, &button);
+    if (face) {
+        // The style's focus frame would tint the whole face; after keyboard moves, where the style shows
+        // its frame, only its line is drawn, in the colour of the style's focus outline.
+        if (!(option.state & QStyle::State_KeyboardFocusChange)) return;
+        painter.setPen(button.palette().color(QPalette::Highlight).darker(125));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    } else {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = frame;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void PushButton::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintButton(*this, option, m_face ? std::optional<QColor>(bgr(*m_face)) : std::nullopt);
 }
 
 }  // namespace platform

@@ -30,11 +30,11 @@ bool insideClientArea(QWidget* w) { return w->geometry().intersects(w->parentWid
 
 int zIndex(QWidget* w) { return static_cast<int>(w->parentWidget()->children().indexOf(w)); }
 
-// The next widget that the tab key can reach, as the focus chain runs.
+// The next widget that the tab key can reach, as the focus chain runs: shown and taking tab focus.
 QWidget* nextTabStop(QWidget* from)
 {
     QWidget* w = from->nextInFocusChain();
-    while (w != from && !(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+    while (w != from && (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden())) w = w->nextInFocusChain();
     return w;
 }
 
@@ -205,15 +205,15 @@ TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
                                                              Element::Command1, Element::Command2}}}) {
         game::GameScreen& g = open(r.level);
         EXPECT_EQ(g.window().focusWidget(), g.widget({r.focus}));
-        // The Stop buttons answer only the mouse, so the tab key passes over them.
-        std::vector<QWidget*> stops;
+        // At opening the Stop buttons are hidden, so the tab key passes over them.
+        std::vector<QWidget*> shown;
         for (Element e : r.order)
-            if (e != Element::Teisi && e != Element::Teisi2) stops.push_back(g.widget({e}));
-        for (size_t i = 0; i < stops.size(); ++i)
-            EXPECT_EQ(nextTabStop(stops[i]), stops[(i + 1) % stops.size()]) << int(r.level) << " " << i;
-        // The Stop buttons never take the focus; labels and pictures neither.
-        EXPECT_EQ(g.board().teisi->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(g.board().teisi2->focusPolicy(), Qt::NoFocus);
+            if (e != Element::Teisi && e != Element::Teisi2) shown.push_back(g.widget({e}));
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(nextTabStop(shown[i]), shown[(i + 1) % shown.size()]) << int(r.level) << " " << i;
+        // The Stop buttons take the focus like the other buttons, once shown; labels and pictures never.
+        EXPECT_EQ(g.board().teisi->focusPolicy(), Qt::StrongFocus);
+        EXPECT_EQ(g.board().teisi2->focusPolicy(), Qt::StrongFocus);
         EXPECT_EQ(g.board().deme->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(g.board().ten[0]->focusPolicy(), Qt::NoFocus);
         closeScreen();
