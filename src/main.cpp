@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     {
         platform::QtTimerService timers;
         platform::ClockSeededRandom random;
-        game::Navigation navigation(timers, random);
+        game::screens::Navigation navigation(timers, random);
         navigation.setOnExit([] { QCoreApplication::quit(); });
         // Sound follows the first picture: opening the audio output would only delay the title.
         navigation.setOnTitleShown([&interpreter] { interpreter.openOutputNow(); });

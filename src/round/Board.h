@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace game {
+namespace game::round {
 
 struct Board {
     platform::Window* window = nullptr;
@@ -70,4 +70,4 @@ struct RouletteCounters {
     std::int32_t taiCount = 0;
 };
 
-}  // namespace game
+}  // namespace game::round

@@ -2,7 +2,7 @@
 
 #include "platform/Random.h"
 
-namespace game {
+namespace game::round {
 
 Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random)
     : m_board(board), m_rules(rules), m_counters(counters), m_random(random)
@@ -64,4 +64,4 @@ void Roulettes::onTeisi2Press()
     m_board.ten[5]->setText(QString());
 }
 
-}  // namespace game
+}  // namespace game::round

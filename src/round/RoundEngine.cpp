@@ -3,7 +3,7 @@
 #include "platform/Random.h"
 #include "sound/Sound.h"
 
-namespace game {
+namespace game::round {
 
 PlayMode modeForTotal(int total)
 {
@@ -181,4 +181,4 @@ void RoundEngine::onKatiTick()
     m_board.katiT->setEnabled(false);
 }
 
-}  // namespace game
+}  // namespace game::round

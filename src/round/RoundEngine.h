@@ -15,7 +15,7 @@ namespace platform {
 class RandomSource;
 }
 
-namespace game {
+namespace game::round {
 
 struct RoundContext {
     Level level;
@@ -69,4 +69,4 @@ private:
     ScoreBoard m_scoreBoard;
 };
 
-}  // namespace game
+}  // namespace game::round

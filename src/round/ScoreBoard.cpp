@@ -2,7 +2,7 @@
 
 #include "sound/Sound.h"
 
-namespace game {
+namespace game::round {
 namespace {
 
 void blink(platform::Label& result, platform::Label& score)
@@ -84,4 +84,4 @@ void ScoreBoard::startEnding()
 void ScoreBoard::onSyouriTick() { blink(*m_board.ten[7], *m_board.ten[0]); }
 void ScoreBoard::onSyouri2Tick() { blink(*m_board.ten[8], *m_board.ten[2]); }
 
-}  // namespace game
+}  // namespace game::round

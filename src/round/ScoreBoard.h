@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace game {
+namespace game::round {
 
 inline const QString kReach = QStringLiteral("リーチ");
 inline const QString kCpuWins = QStringLiteral("ＣＰＵの勝ち");
@@ -45,4 +45,4 @@ private:
     bool m_matchOver = false;
 };
 
-}  // namespace game
+}  // namespace game::round

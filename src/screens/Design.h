@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace game {
+namespace game::screens {
 
 // Which picture a picture element holds when the screen opens.
 enum class Art { None, RockUp, ScissorsUp, PaperUp, PaperDown, RockDown, ScissorsDown, Cheer, Silhouette };
@@ -86,4 +86,4 @@ struct GameDesign {
 
 const GameDesign& gameDesign(Level level);
 
-}  // namespace game
+}  // namespace game::screens

@@ -1,7 +1,7 @@
 #include "game/Credits.h"
 #include "screens/Design.h"
 
-namespace game {
+namespace game::screens {
 namespace {
 
 using platform::FontSpec;
@@ -153,4 +153,4 @@ const std::array<GameDesign, kLevelCount>& designs()
 
 const GameDesign& gameDesign(Level level) { return designs()[static_cast<size_t>(levelIndex(level))]; }
 
-}  // namespace game
+}  // namespace game::screens

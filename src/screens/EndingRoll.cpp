@@ -1,8 +1,8 @@
 #include "screens/EndingRoll.h"
 
-namespace game {
+namespace game::screens {
 
-EndingRoll::EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips)
+EndingRoll::EndingRoll(round::Board& board, int clientTopTwips, int clientHeightTwips)
     : m_board(board), m_clientTop(clientTopTwips), m_clientHeight(clientHeightTwips)
 {
     m_board.endingT->setOnTick([this] { tick(); });
@@ -22,4 +22,4 @@ void EndingRoll::tick()
     }
 }
 
-}  // namespace game
+}  // namespace game::screens

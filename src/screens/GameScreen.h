@@ -14,7 +14,7 @@ class RandomSource;
 class TimerService;
 }  // namespace platform
 
-namespace game {
+namespace game::screens {
 
 class EndingRoll;
 
@@ -27,7 +27,7 @@ struct GameScreenHooks {
 class GameScreen {
 public:
     GameScreen(const GameDesign& design, platform::TimerService& timers, platform::RandomSource& random,
-               RouletteCounters& counters, GameScreenHooks hooks);
+               round::RouletteCounters& counters, GameScreenHooks hooks);
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;
     ~GameScreen();
@@ -40,7 +40,7 @@ public:
 
     const GameDesign& design() const { return m_design; }
     Level level() const { return m_design.level; }
-    Board& board() { return m_board; }
+    round::Board& board() { return m_board; }
     platform::Window& window() { return *m_window; }
     QWidget* widget(ElementRef ref) const;
     const std::vector<platform::Timer*>& timers() const { return m_timerList; }
@@ -61,9 +61,9 @@ private:
     std::vector<platform::Timer*> m_timerList;
     platform::TextField m_text1;
     platform::TextField m_text2;
-    Board m_board;
-    std::unique_ptr<RoundEngine> m_engine;
+    round::Board m_board;
+    std::unique_ptr<round::RoundEngine> m_engine;
     std::unique_ptr<EndingRoll> m_ending;
 };
 
-}  // namespace game
+}  // namespace game::screens

@@ -4,7 +4,7 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
-namespace game {
+namespace game::screens {
 
 using platform::FontSpec;
 using platform::kGothic;
@@ -140,8 +140,8 @@ void Title::onLabel1Click(int index)
 {
     if (index != 5) return;
     // The path passes through the hidden text box on its way to the shell.
-    m_text1.setText(fMyPath() + kReadmeName);
-    ShellEx(m_text1.text());
+    m_text1.setText(shell::fMyPath() + shell::kReadmeName);
+    shell::ShellEx(m_text1.text());
 }
 
-}  // namespace game
+}  // namespace game::screens

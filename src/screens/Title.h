@@ -18,7 +18,7 @@ namespace platform {
 class TimerService;
 }
 
-namespace game {
+namespace game::screens {
 
 inline constexpr std::uint32_t kTitleGreen = 0x00C000;
 inline constexpr std::uint32_t kTitleLightGreen = 0x80FF80;
@@ -64,4 +64,4 @@ private:
     std::unique_ptr<platform::Timer> m_timer1;
 };
 
-}  // namespace game
+}  // namespace game::screens

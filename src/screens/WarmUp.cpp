@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace game {
+namespace game::screens {
 namespace {
 
 void drawText(QPainter& painter, const platform::FontSpec& face, const QString& text)
@@ -53,4 +53,4 @@ void warmUpGameScreens()
     }
 }
 
-}  // namespace game
+}  // namespace game::screens

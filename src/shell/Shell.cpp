@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-namespace game {
+namespace shell {
 namespace {
 
 const QString kOpenerName = QStringLiteral("xdg-open");
@@ -108,4 +108,4 @@ void openHomepage(QWidget* owner)
     shellExecute(owner, QStringLiteral("open"), homepageUrl(), QString(), QString(), SW_SHOWNORMAL);
 }
 
-}  // namespace game
+}  // namespace shell

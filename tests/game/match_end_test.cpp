@@ -107,7 +107,7 @@ TEST_F(MatchEnd, UnlocksLastTheRunAndLosingNeverLocks)
 
 TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
 {
-    game::GameScreen& s = open(Level::Strongest);
+    game::screens::GameScreen& s = open(Level::Strongest);
     reachScores(4, 4);
     clock.advance(3000);  // the last cheer ends
     takeCommands();
@@ -139,7 +139,7 @@ TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
 
 TEST_F(MatchEnd, StrongestLossIsLikeAnyOtherLoss)
 {
-    game::GameScreen& s = open(Level::Strongest);
+    game::screens::GameScreen& s = open(Level::Strongest);
     const std::uint32_t background = s.window().background();
     reachScores(4, 2);
     clock.advance(3000);  // the last cheer ends
@@ -164,7 +164,7 @@ TEST_F(MatchEnd, ReopeningAfterAMatchEndStartsAFreshMatch)
         const std::uint32_t background = screen()->window().background();
         reachScores(4, 5);
         closeScreen();
-        game::GameScreen& s = open(level);
+        game::screens::GameScreen& s = open(level);
         EXPECT_EQ(tenText(0), "0");
         EXPECT_EQ(tenText(2), "0");
         EXPECT_FALSE(tenShown(7));

@@ -22,7 +22,7 @@ TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
 {
     const ScreenWindow s = GetParam();
     const QPoint titleAt = title().window().pos();
-    game::GameScreen& g = open(s.level);
+    game::screens::GameScreen& g = open(s.level);
     EXPECT_FALSE(title().window().isVisible());
     EXPECT_TRUE(g.window().isVisible());
     EXPECT_EQ(g.window().windowTitle(), s.caption);
@@ -62,7 +62,7 @@ TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
 TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
 {
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        game::GameScreen& g = open(level);
+        game::screens::GameScreen& g = open(level);
         // Switch every timer of the screen on, as play would at one moment or another.
         for (platform::Timer* t : g.timers()) t->setEnabled(true);
         clock.advance(15);
@@ -80,7 +80,7 @@ TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
 {
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
-    game::Navigation navigation(clock, random);
+    game::screens::Navigation navigation(clock, random);
     int shown = 0;
     navigation.setOnTitleShown([&] { ++shown; });
     navigation.start();
@@ -105,15 +105,15 @@ TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
 
 TEST_F(Navigation, EveryOpeningBuildsTheScreenAfresh)
 {
-    game::GameScreen& first = open(Level::Strongest);
+    game::screens::GameScreen& first = open(Level::Strongest);
     first.board().ten[2]->setText("5");
     first.board().window->setBackground(0);
-    first.board().atodasiT->setInterval(game::levelRules(Level::Strongest).atodasiTimingMs);
+    first.board().atodasiT->setInterval(game::round::levelRules(Level::Strongest).atodasiTimingMs);
     first.board().endme[0]->setTopTwips(100);
     closeScreen();
-    game::GameScreen& again = open(Level::Strongest);
+    game::screens::GameScreen& again = open(Level::Strongest);
     EXPECT_EQ(again.board().ten[2]->text(), "0");
     EXPECT_EQ(again.board().window->background(), 0xFFC0FFu);
-    EXPECT_EQ(again.board().atodasiT->interval(), game::levelRules(Level::Strongest).atodasiLateMs);
+    EXPECT_EQ(again.board().atodasiT->interval(), game::round::levelRules(Level::Strongest).atodasiLateMs);
     EXPECT_EQ(again.board().endme[0]->topTwips(), 9420);
 }

@@ -49,7 +49,7 @@ TEST_F(Roulette, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
         EXPECT_EQ(tenText(5), "あとだしモード");
         press(board().teisi);
         EXPECT_EQ(tenText(5), "");
-        clock.advance(game::kHanMs - 1);
+        clock.advance(game::round::kHanMs - 1);
         EXPECT_EQ(playerShows(), (start + 7) % 3);
         closeScreen();
     }
@@ -61,7 +61,7 @@ TEST_F(Roulette, TimingModeStepsBothHandsAtTheirOwnPaces)
         SCOPED_TRACE(static_cast<int>(pace.level));
         open(pace.level);
         reachScores(1, 1);
-        const game::RouletteCounters before = nav->counters(pace.level);
+        const game::round::RouletteCounters before = nav->counters(pace.level);
         click(board().go);
         clock.advance(kCountInMs);
         EXPECT_EQ(tenText(5), "タイミングモード");
@@ -102,7 +102,7 @@ TEST_F(Roulette, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
     clock.advance(kCountInMs);
     clock.advance(249);
     press(board().teisi2);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore(), 2);
     EXPECT_EQ(playerScore(), 1);
     EXPECT_EQ(commands().back(), play("wahaha.mp3"));
@@ -132,7 +132,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     random.push(handValue(3));
     clock.advance(kCountInMs);
     stopLateOn(1);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     ASSERT_EQ(playerScore(), 1);  // Scissors beat the computer's Paper
     // Timing: Rock until the first step, which shows Paper, the hand after Scissors.
     click(board().go);
@@ -152,7 +152,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     clock.advance(750);
     EXPECT_EQ(cpuShows(), 4);
     press(board().teisi2);
-    const game::RouletteCounters kept = nav->counters(Level::Strong);
+    const game::round::RouletteCounters kept = nav->counters(Level::Strong);
     EXPECT_EQ(kept.taiCount, 2);
 
     // A closed and reopened screen goes on from the same counters.
@@ -168,7 +168,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     clock.advance(180);
     EXPECT_EQ(playerShows(), firstStep);
     press(board().teisi);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     ASSERT_EQ(playerScore(), 2);
     // The next timing round's computer roulette shows the hand after the one it last showed.
     click(board().go);
@@ -235,7 +235,7 @@ TEST_F(Roulette, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     clock.advance(1);
     EXPECT_EQ(playerShows(), 0);
     press(board().teisi);  // Rock beats the computer's Scissors
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(playerScore(), 1);
     EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
     EXPECT_FALSE(board().go->isHidden());
@@ -245,11 +245,11 @@ TEST_F(Roulette, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
 {
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
     // A screen of its own, on counters near their end.
-    game::RouletteCounters counters{top - 3, top - 2};
+    game::round::RouletteCounters counters{top - 3, top - 2};
     ASSERT_EQ(counters.atodasiCount % 3, 1);
     ASSERT_EQ(counters.taiCount % 3, 2);
-    game::GameScreen screen(game::gameDesign(Level::Normal), clock, random, counters, {});
-    game::Board& b = screen.board();
+    game::screens::GameScreen screen(game::screens::gameDesign(Level::Normal), clock, random, counters, {});
+    game::round::Board& b = screen.board();
     b.ten[2]->setText(QStringLiteral("1"));
     b.ten[0]->setText(QStringLiteral("1"));
     QTest::mouseClick(b.go, Qt::LeftButton);

@@ -53,10 +53,10 @@ TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
         EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
     }
     EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::crabPixmap().cacheKey());
-    EXPECT_EQ(title().youso(0).picture(), game::pictures().rockUp);
-    EXPECT_EQ(title().youso(1).picture(), game::pictures().scissorsUp);
-    EXPECT_EQ(title().youso(2).picture(), game::pictures().paperUp);
+    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::screens::crabPixmap().cacheKey());
+    EXPECT_EQ(title().youso(0).picture(), game::screens::pictures().rockUp);
+    EXPECT_EQ(title().youso(1).picture(), game::screens::pictures().scissorsUp);
+    EXPECT_EQ(title().youso(2).picture(), game::screens::pictures().paperUp);
     EXPECT_EQ(title().text1().text(), "Text1");
 }
 
@@ -140,7 +140,7 @@ TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
 {
     title().command(Level::Strong).setEnabled(true);
     title().command(Level::Strongest).setEnabled(true);
-    nav = std::make_unique<game::Navigation>(clock, random);
+    nav = std::make_unique<game::screens::Navigation>(clock, random);
     nav->start();
     EXPECT_FALSE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
@@ -150,7 +150,7 @@ TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
 // scales, and they are the drawings exactly as the program would render them.
 TEST_F(Title, ItsPicturesArePreDrawnAndMatchTheirDrawings)
 {
-    const game::PictureSet& p = game::pictures();
+    const game::screens::PictureSet& p = game::screens::pictures();
     struct Shown {
         const char* name;
         platform::PictureRef picture;

@@ -59,13 +59,13 @@ TEST_F(LinksTest, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].workingDirectory, canonical(windows));
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
-    EXPECT_TRUE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_TRUE(shell::ShellEx(readmeBesideProgram()));
 }
 
 TEST_F(LinksTest, AWindowsFolderThatDoesNotExistOpensNothing)
 {
     env.set("windir", QFile::encodeName(tempPath(QStringLiteral("no such folder"))));
-    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_FALSE(shell::ShellEx(readmeBesideProgram()));
     const auto commandsBefore = world->commands().size();
     clickReadme();
     EXPECT_TRUE(world->title().window().isVisible());
@@ -100,7 +100,7 @@ TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
 
     size_t expected = 0;
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        game::GameScreen& screen = world->open(level);
+        game::screens::GameScreen& screen = world->open(level);
         GameWorld::click(screen.board().command1);
         GameWorld::click(screen.board().command1);
         expected += 2;
@@ -118,11 +118,11 @@ TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
 
 TEST_F(LinksTest, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
 {
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
     env.set("TAMAROKU_HOMEPAGE_URL", QByteArray());
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
     env.set("TAMAROKU_HOMEPAGE_URL", "https://example.net/タマロク");
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral("https://example.net/タマロク"));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral("https://example.net/タマロク"));
 
     env.unset("TAMAROKU_HOMEPAGE_URL");
     GameWorld::click(world->open(Level::Normal).board().command1);
@@ -138,10 +138,10 @@ TEST_F(LinksTest, WithoutAnOpenerTheLinksChangeNothing)
     env.set("PATH", QFile::encodeName(empty));
     const auto windowsBefore = QApplication::topLevelWidgets().size();
 
-    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_FALSE(shell::ShellEx(readmeBesideProgram()));
     clickReadme();
     EXPECT_TRUE(world->title().window().isVisible());
-    game::GameScreen& screen = world->open(Level::Normal);
+    game::screens::GameScreen& screen = world->open(Level::Normal);
     const auto commandsBefore = world->commands().size();
     GameWorld::click(screen.board().command1);
     EXPECT_EQ(world->screen(), &screen);

@@ -21,8 +21,8 @@ class ReadmeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        beside = readAll(game::fMyPath() + game::kReadmeName);
-        ASSERT_FALSE(beside.isEmpty()) << "no readme beside " << game::fMyPath().toStdString();
+        beside = readAll(shell::fMyPath() + shell::kReadmeName);
+        ASSERT_FALSE(beside.isEmpty()) << "no readme beside " << shell::fMyPath().toStdString();
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8.decode(beside);
         ASSERT_FALSE(utf8.hasError()) << "the readme is not UTF-8";
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ReadmeTest, BesideTheProgramIsACopyOfOurs)
 {
-    EXPECT_EQ(beside, readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/assets/") + game::kReadmeName));
+    EXPECT_EQ(beside, readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/assets/") + shell::kReadmeName));
 }
 
 TEST_F(ReadmeTest, StatesEachLineOfTheEndingRoll)

@@ -60,7 +60,7 @@ protected:
 
     static int open(const QString& file, const QString& directory = {})
     {
-        return game::shellExecute(nullptr, QStringLiteral("open"), file, QString(), directory, game::SW_SHOWNORMAL);
+        return shell::shellExecute(nullptr, QStringLiteral("open"), file, QString(), directory, shell::SW_SHOWNORMAL);
     }
 
     // After a refusal: nothing was started, and the opener still works for the next call.
@@ -144,7 +144,7 @@ TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
     const QString folders[] = {path(QStringLiteral("missing")), path(QStringLiteral("missing/deeper")),
                                plain.fileName()};
     for (const QString& folder : folders) {
-        EXPECT_EQ(open(QStringLiteral("readme"), folder), game::kShellPathNotFound) << folder.toStdString();
+        EXPECT_EQ(open(QStringLiteral("readme"), folder), shell::kShellPathNotFound) << folder.toStdString();
     }
     expectNothingStarted();
 }
@@ -155,18 +155,18 @@ TEST_F(ShellExecuteTest, OnlyTheOpenOperationOnAFileIsCarriedOut)
                                   QStringLiteral("explore"), QStringLiteral("Open"), QStringLiteral("open "),
                                   QStringLiteral("runas")};
     for (const QString& operation : operations) {
-        EXPECT_EQ(game::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
-                  game::kShellNoAssociation)
+        EXPECT_EQ(shell::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
+                  shell::kShellNoAssociation)
             << '"' << operation.toStdString() << '"';
     }
     // Parameters would become a second argument of the opener.
-    EXPECT_EQ(game::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
-                                 QString(), game::SW_SHOWNORMAL),
-              game::kShellNoAssociation);
-    EXPECT_EQ(open(QString()), game::kShellFileNotFound);
+    EXPECT_EQ(shell::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
+                                 QString(), shell::SW_SHOWNORMAL),
+              shell::kShellNoAssociation);
+    EXPECT_EQ(open(QString()), shell::kShellFileNotFound);
     // A NUL would shorten the argument the opener sees.
-    EXPECT_EQ(open(QStringLiteral("readme.txt") + QChar(u'\0') + QStringLiteral("; other")), game::kShellFileNotFound);
-    EXPECT_EQ(open(QStringLiteral("readme"), ours + QChar(u'\0') + QStringLiteral("x")), game::kShellPathNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme.txt") + QChar(u'\0') + QStringLiteral("; other")), shell::kShellFileNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme"), ours + QChar(u'\0') + QStringLiteral("x")), shell::kShellPathNotFound);
     expectNothingStarted();
 }
 
@@ -182,7 +182,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
     for (const QByteArray& searchPath : {QFile::encodeName(empty), QByteArray(), QByteArray("rel"), QByteArray("."),
                                          QByteArray(":"), QByteArray("rel:") + QFile::encodeName(empty)}) {
         env.set("PATH", searchPath);
-        EXPECT_EQ(open(QStringLiteral("readme")), game::kShellFileNotFound) << searchPath.toStdString();
+        EXPECT_EQ(open(QStringLiteral("readme")), shell::kShellFileNotFound) << searchPath.toStdString();
     }
     env.set("PATH", QFile::encodeName(opener.folder()));
     expectNothingStarted();
@@ -199,10 +199,10 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
         int expected;
     };
     const Case cases[] = {
-        {"not executable", QByteArray("#!/bin/sh\nexit 0\n"), false, game::kShellFileNotFound},
-        {"missing interpreter", QByteArray("#!/nonexistent/interpreter\n"), true, game::kShellFileNotFound},
+        {"not executable", QByteArray("#!/bin/sh\nexit 0\n"), false, shell::kShellFileNotFound},
+        {"missing interpreter", QByteArray("#!/nonexistent/interpreter\n"), true, shell::kShellFileNotFound},
         // A text without "#!" is no program; it is not handed to a shell either.
-        {"no program", QByteArray("touch injected\n"), true, game::kShellBadFormat},
+        {"no program", QByteArray("touch injected\n"), true, shell::kShellBadFormat},
     };
     for (const Case& c : cases) {
         const QString folder = path(QString::fromLatin1(c.what));
@@ -222,7 +222,7 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
     // A folder named like the opener is no opener.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder/xdg-open"))));
     env.set("PATH", QFile::encodeName(path(QStringLiteral("folder"))));
-    EXPECT_EQ(open(QStringLiteral("readme")), game::kShellFileNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme")), shell::kShellFileNotFound);
 
     env.set("PATH", QFile::encodeName(opener.folder()));
     expectNothingStarted();
