@@ -24,6 +24,12 @@ inline constexpr int kCpuFirstSlot = 3;
 inline constexpr int kBlankSlot = 6;
 inline constexpr int kSlotCount = 7;
 
+// The hand each slot shows, and the slot that shows a hand, on either side.
+constexpr Hand playerHandOfSlot(int slot) { return static_cast<Hand>(slot % kPlayerSlots); }
+constexpr int playerSlotOf(Hand hand) { return static_cast<int>(hand); }
+constexpr Hand cpuHandOfSlot(int slot) { return static_cast<Hand>((slot - kCpuFirstSlot + 2) % kPlayerSlots); }
+constexpr int cpuSlotOf(Hand hand) { return kCpuFirstSlot + (static_cast<int>(hand) + 1) % kPlayerSlots; }
+
 constexpr int cpuSlotThatBeats(int playerSlot) { return kCpuFirstSlot + playerSlot; }
 constexpr int cpuSlotThatTies(int playerSlot) { return kCpuFirstSlot + (playerSlot + 1) % 3; }
 constexpr int cpuSlotThatLoses(int playerSlot) { return kCpuFirstSlot + (playerSlot + 2) % 3; }

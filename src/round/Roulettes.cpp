@@ -1,6 +1,6 @@
 #include "round/Roulettes.h"
 
-#include "platform/Random.h"
+#include "round/Rules.h"
 
 namespace game::round {
 
@@ -17,7 +17,7 @@ void Roulettes::atodasiStart()
 {
     m_board.teisi->show();
     // The computer plays fair here on every level: the bias belongs to the normal mode alone.
-    showSlot(*m_board.deme2, m_board, kCpuFirstSlot + platform::handDraw(m_random));
+    showSlot(*m_board.deme2, m_board, cpuSlotOf(fairCpuHand(m_random)));
     m_board.atodasiT->setEnabled(true);
 }
 

@@ -1,18 +1,9 @@
 #include "round/RoundEngine.h"
 
-#include "platform/Random.h"
+#include "round/Rules.h"
 #include "sound/Sound.h"
 
 namespace game::round {
-
-PlayMode modeForTotal(int total)
-{
-    switch (total % 3) {
-    case 1: return PlayMode::LatePlayMode;
-    case 2: return PlayMode::TimingMode;
-    default: return PlayMode::NormalMode;
-    }
-}
 
 QString modeName(PlayMode mode)
 {
@@ -106,14 +97,8 @@ void RoundEngine::onPick(int slot)
 
 void RoundEngine::cpuKime()
 {
-    int slot = kCpuFirstSlot;
-    const std::optional<int> threshold = m_rules.biasThreshold;
-    // A draw equal to the threshold still gives a fair hand.
-    if (!threshold || platform::percentDraw(m_context.random) <= *threshold)
-        slot = kCpuFirstSlot + platform::handDraw(m_context.random);
-    else
-        slot = cpuSlotThatBeats(m_board.text1->value() % kPlayerSlots);
-    showSlot(*m_board.deme2, m_board, slot);
+    const Hand pick = playerHandOfSlot(m_board.text1->value());
+    showSlot(*m_board.deme2, m_board, cpuSlotOf(cpuChoice(m_rules, pick, m_context.random)));
 }
 
 void RoundEngine::onHanTick()
@@ -126,18 +111,23 @@ RoundOutcome RoundEngine::hantei()
 {
     const std::optional<int> player = playerSlotShown(m_board);
     if (!player) return RoundOutcome::NoDecision;
-    auto cpuShows = [this](int slot) { return m_board.deme2->picture() == m_board.youso[static_cast<size_t>(slot)]->picture(); };
+    const Hand playerHand = playerHandOfSlot(*player);
+    // Whether deme2 shows a computer hand that gives `verdict` against the player's.
+    auto cpuGives = [&](RoundOutcome verdict) {
+        const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+        return cpu && judge(playerHand, cpuHandOfSlot(*cpu)) == verdict;
+    };
     // Three tests in this order, each reading deme2 anew; a tie blanks it, so at most one holds.
     RoundOutcome outcome = RoundOutcome::NoDecision;
-    if (cpuShows(cpuSlotThatTies(*player))) {
+    if (cpuGives(RoundOutcome::Tie)) {
         onTie();
         outcome = RoundOutcome::Tie;
     }
-    if (cpuShows(cpuSlotThatLoses(*player))) {
+    if (cpuGives(RoundOutcome::PlayerPoint)) {
         onPlayerPoint();
         outcome = RoundOutcome::PlayerPoint;
     }
-    if (cpuShows(cpuSlotThatBeats(*player))) {
+    if (cpuGives(RoundOutcome::CpuPoint)) {
         onCpuPoint();
         outcome = RoundOutcome::CpuPoint;
     }

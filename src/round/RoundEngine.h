@@ -6,6 +6,7 @@
 #include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/Roulettes.h"
+#include "round/Rules.h"
 #include "round/ScoreBoard.h"
 
 #include <functional>
@@ -29,8 +30,7 @@ inline const QString kSecondCall = QStringLiteral("け ん");
 inline const QString kFirstTieCall = QStringLiteral("あ い");
 inline const QString kSecondTieCall = QStringLiteral("こ で");
 
-// The play mode for a total of both scores, and the name the mode label shows for it.
-PlayMode modeForTotal(int total);
+// The name the mode label shows for a play mode.
 QString modeName(PlayMode mode);
 
 class RoundEngine {

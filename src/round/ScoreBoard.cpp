@@ -32,12 +32,12 @@ void ScoreBoard::tenCheck()
     // A finished match is final: the check that a win's own result text runs again finds nothing to do,
     // so no sound command is sent twice and nothing restarts.
     if (m_matchOver) return;
-    const int cpu = cpuScore();
-    if (cpu == kReachScore) m_board.ten[7]->show();
-    else if (cpu == kWinningScore) cpuWin();
-    const int player = playerScore();
-    if (player == kReachScore) m_board.ten[8]->show();
-    else if (player == kWinningScore) playerWin();
+    const ScoreEvent cpu = scoreEvent(cpuScore());
+    if (cpu == ScoreEvent::Reach) m_board.ten[7]->show();
+    else if (cpu == ScoreEvent::Win) cpuWin();
+    const ScoreEvent player = scoreEvent(playerScore());
+    if (player == ScoreEvent::Reach) m_board.ten[8]->show();
+    else if (player == ScoreEvent::Win) playerWin();
 }
 
 void ScoreBoard::stopLevelMusic()

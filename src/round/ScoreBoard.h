@@ -4,6 +4,7 @@
 
 #include "game/Types.h"
 #include "round/Board.h"
+#include "round/Rules.h"
 
 #include <QString>
 
@@ -14,8 +15,6 @@ namespace game::round {
 inline const QString kReach = QStringLiteral("リーチ");
 inline const QString kCpuWins = QStringLiteral("ＣＰＵの勝ち");
 inline const QString kPlayerWins = QStringLiteral("私の勝ち");
-inline constexpr int kReachScore = 4;
-inline constexpr int kWinningScore = 5;
 
 class ScoreBoard {
 public:
