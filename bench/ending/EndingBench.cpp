@@ -6,8 +6,8 @@
 
 #include "media/Interpreter.h"
 #include "platform/Fonts.h"
-#include "platform/Random.h"
-#include "platform/VirtualClock.h"
+#include "testing/ScriptedRandom.h"
+#include "testing/VirtualClock.h"
 #include "round/LevelRules.h"
 #include "screens/Design.h"
 #include "screens/EndingRoll.h"

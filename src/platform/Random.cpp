@@ -40,13 +40,4 @@ double ClockSeededRandom::next()
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }
 
-double ScriptedRandom::next()
-{
-    if (!m_values.empty()) {
-        m_last = m_values.front();
-        m_values.pop_front();
-    }
-    return m_last;
-}
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 // never repeats itself within one clock tick.
 
 #include "platform/Random.h"
+#include "testing/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // due times, and never for a timer that is off or destroyed.
 
 #include "platform/Timer.h"
-#include "platform/VirtualClock.h"
+#include "testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // computer's choice with each level's bias and the draws it takes, the mode for a total, and what a score
 // sets off.
 
-#include "platform/Random.h"
+#include "testing/ScriptedRandom.h"
 #include "round/Rules.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // interpreter that records every command text instead of playing it.
 
 #include "media/Interpreter.h"
-#include "platform/Random.h"
-#include "platform/VirtualClock.h"
+#include "testing/ScriptedRandom.h"
+#include "testing/VirtualClock.h"
 #include "screens/Navigation.h"
 
 #include <QCoreApplication>
