@@ -10,7 +10,7 @@
 #include "testing/VirtualClock.h"
 #include "round/LevelRules.h"
 #include "screens/Design.h"
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/GameScreen.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 
     PaintWatch watch(screen.window());
-    game::screens::EndingRoll& roll = *screen.endingRoll();
+    game::round::EndingRoll& roll = *screen.endingRoll();
     std::vector<double> handlerMs, repaintMs;
     long paintedArea = 0;
     int outside = 0, unpainted = 0, childPaints = 0;

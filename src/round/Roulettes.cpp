@@ -51,7 +51,7 @@ void Roulettes::onTeisiPress()
     m_board.atodasiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
     m_board.teisi->hide();
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
 void Roulettes::onTeisi2Press()
@@ -61,7 +61,7 @@ void Roulettes::onTeisi2Press()
     m_board.taiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
     m_board.teisi2->hide();
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
 }  // namespace game::round

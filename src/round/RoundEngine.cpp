@@ -20,7 +20,9 @@ RoundEngine::RoundEngine(Board& board, RoundContext context)
       m_context(std::move(context)),
       m_rules(levelRules(m_context.level)),
       m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
-      m_scoreBoard(m_board, m_context.level, m_context.unlockNextLevel)
+      m_music(m_context.level, *m_board.roopT),
+      m_matchEnd(m_board, m_context.level, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
+      m_scoreBoard(m_board, m_matchEnd)
 {
     m_board.go->setOnClick([this] { onGoClick(); });
     for (int slot = 0; slot < kPlayerSlots; ++slot)
@@ -73,7 +75,7 @@ void RoundEngine::onGoureiTTTick()
     case PlayMode::LatePlayMode: m_roulettes.atodasiStart(); break;
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
-    m_board.ten[5]->setText(modeName(mode));
+    m_board.ten[kModeLabel]->setText(modeName(mode));
     m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
     m_board.gourei0->hide();
     m_board.goureiTT->setEnabled(false);
@@ -92,7 +94,7 @@ void RoundEngine::onPick(int slot)
     showHandButtons(false);
     cpuKime();
     m_board.hanT->setEnabled(true);
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
 void RoundEngine::cpuKime()
@@ -146,7 +148,7 @@ void RoundEngine::onTie()
 void RoundEngine::onPlayerPoint()
 {
     // The new score runs the score board's check inside this write, before the cheer.
-    m_board.ten[2]->setText(QString::number(m_scoreBoard.playerScore() + 1));
+    m_board.ten[kPlayerScore]->setText(QString::number(m_scoreBoard.playerScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
     if (m_scoreBoard.playerScore() >= kWinningScore) return;
     sound::soundPlay(sound::kCheer);
@@ -157,7 +159,7 @@ void RoundEngine::onPlayerPoint()
 
 void RoundEngine::onCpuPoint()
 {
-    m_board.ten[0]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
+    m_board.ten[kCpuScore]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
     if (m_scoreBoard.cpuScore() >= kWinningScore) return;
     sound::soundPlay(sound::kLaugh);

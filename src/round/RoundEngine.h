@@ -1,10 +1,12 @@
 #pragma once
 // Plays the rounds of a match on one game screen: the count-in, the three play modes, the computer's hand,
-// the judge and the score board's reactions. It wires itself to the board's events when constructed.
+// the judge, the score board's reactions and the match end. It wires itself to the board's events when constructed.
 
 #include "game/Types.h"
 #include "round/Board.h"
+#include "round/LevelMusic.h"
 #include "round/LevelRules.h"
+#include "round/MatchEnd.h"
 #include "round/Roulettes.h"
 #include "round/Rules.h"
 #include "round/ScoreBoard.h"
@@ -23,6 +25,7 @@ struct RoundContext {
     RouletteCounters& counters;
     platform::RandomSource& random;
     std::function<void()> unlockNextLevel;  // the player won a Normal or Strong match
+    int clientHeightTwips = 0;              // the window's client area, where the credits roll
 };
 
 inline const QString kFirstCall = QStringLiteral("じゃん");
@@ -45,6 +48,8 @@ public:
     RoundOutcome hantei();
 
     const ScoreBoard& scoreBoard() const { return m_scoreBoard; }
+    LevelMusic& music() { return m_music; }
+    MatchEnd& matchEnd() { return m_matchEnd; }
 
 private:
     void onGoClick();
@@ -66,6 +71,8 @@ private:
     RoundContext m_context;
     LevelRules m_rules;
     Roulettes m_roulettes;
+    LevelMusic m_music;
+    MatchEnd m_matchEnd;
     ScoreBoard m_scoreBoard;
 };
 

@@ -1,7 +1,6 @@
 #include "screens/GameScreen.h"
 
 #include "platform/TimerService.h"
-#include "screens/EndingRoll.h"
 #include "screens/Pictures.h"
 #include "sound/Sound.h"
 
@@ -47,8 +46,8 @@ GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers,
     m_engine = std::make_unique<round::RoundEngine>(
         m_board, round::RoundContext{m_design.level, counters, random, [this] {
                                   if (m_hooks.unlockNextLevel) m_hooks.unlockNextLevel();
-                              }});
-    if (m_board.endingT) m_ending = std::make_unique<EndingRoll>(m_board, 0, m_design.heightTwips);
+                              },
+                              m_design.heightTwips});
 }
 
 GameScreen::~GameScreen() = default;
@@ -135,7 +134,6 @@ void GameScreen::buildTimers(platform::TimerService& timers)
     m_board.syouri2 = make("syouri2", round::kSyouriMs);
     m_board.roopT = make("roopT", music.loopIntervalMs);
     if (m_design.level == Level::Strongest) m_board.endingT = make("endingT", round::kEndingMs);
-    m_board.roopT->setOnTick([this] { onMusicLoop(); });
 }
 
 QWidget* GameScreen::widget(ElementRef ref) const
@@ -178,9 +176,7 @@ void GameScreen::applyTabOrder()
 
 void GameScreen::load()
 {
-    const sound::LevelSound& music = sound::levelSound(m_design.level);
-    sound::soundPlay(music.levelMusic);
-    if (music.loopsOnLoad) m_board.roopT->setEnabled(true);
+    m_engine->music().start();
 }
 
 void GameScreen::show()
@@ -192,10 +188,8 @@ void GameScreen::show()
 
 void GameScreen::unload()
 {
-    const sound::LevelSound& music = sound::levelSound(m_design.level);
-    sound::soundClose(music.levelMusic);
+    m_engine->music().stop();
     if (m_design.level == Level::Strongest) sound::soundClose(sound::kEndingMusic);
-    m_board.roopT->setEnabled(false);
     m_board.katiT->setEnabled(false);
     stopAllTimers();
     if (m_hooks.closed) m_hooks.closed();
@@ -204,13 +198,6 @@ void GameScreen::unload()
 void GameScreen::stopAllTimers()
 {
     for (platform::Timer* timer : m_timerList) timer->setEnabled(false);
-}
-
-void GameScreen::onMusicLoop()
-{
-    const std::string_view music = sound::levelSound(m_design.level).levelMusic;
-    sound::soundClose(music);
-    sound::soundPlay(music);
 }
 
 }  // namespace game::screens

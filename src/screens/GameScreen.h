@@ -16,8 +16,6 @@ class TimerService;
 
 namespace game::screens {
 
-class EndingRoll;
-
 struct GameScreenHooks {
     std::function<void()> closed;           // after the screen's own close steps
     std::function<void()> unlockNextLevel;
@@ -44,7 +42,7 @@ public:
     platform::Window& window() { return *m_window; }
     QWidget* widget(ElementRef ref) const;
     const std::vector<platform::Timer*>& timers() const { return m_timerList; }
-    EndingRoll* endingRoll() { return m_ending.get(); }
+    round::EndingRoll* endingRoll() { return m_engine->matchEnd().roll(); }
 
 private:
     void build();
@@ -52,7 +50,6 @@ private:
     void applyStacking();
     void applyTabOrder();
     void unload();
-    void onMusicLoop();
 
     const GameDesign& m_design;
     GameScreenHooks m_hooks;
@@ -63,7 +60,6 @@ private:
     platform::TextField m_text2;
     round::Board m_board;
     std::unique_ptr<round::RoundEngine> m_engine;
-    std::unique_ptr<EndingRoll> m_ending;
 };
 
 }  // namespace game::screens

@@ -1,6 +1,6 @@
 #include "screens/Navigation.h"
 
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/WarmUp.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -41,7 +41,7 @@ void Navigation::openLevel(Level level)
                                                           [](QWidget* owner) { shell::openHomepage(owner); }});
     m_game->load();
     m_title->window().hide();
-    if (EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
+    if (round::EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
     m_game->show();
     sound::soundClose(sound::kOpeningMusic);
 }

@@ -3,7 +3,7 @@
 
 #include "round_helpers.h"
 
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/GameScreen.h"
 
 #include <limits>
@@ -22,7 +22,7 @@ protected:
     }
 
     static int startTop(int line, bool firstPass) { return line == 8 && firstPass ? 9450 : kBottom; }
-    game::screens::EndingRoll& roll() { return *screen()->endingRoll(); }
+    game::round::EndingRoll& roll() { return *screen()->endingRoll(); }
     void tick() { clock.advance(game::round::kEndingMs); }
 
     // The lines that are not where they wait, given how many have finished their first pass.
@@ -47,7 +47,7 @@ TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPass
         line->setSizing(platform::Label::Sizing::Box);
         line->setGeometryTwips(box);
     }
-    game::screens::EndingRoll& r = *s.endingRoll();
+    game::round::EndingRoll& r = *s.endingRoll();
     b.endingT->setEnabled(true);
     clock.advance(game::round::kEndingMs);
     EXPECT_EQ(b.endme[0]->topTwips(), 9370);
@@ -194,7 +194,7 @@ TEST_F(EndingRollTest, CountPastItsLargestValueGoesOnWithTheFirstLine)
 {
     game::round::RouletteCounters counters;
     game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
-    game::screens::EndingRoll& r = *s.endingRoll();
+    game::round::EndingRoll& r = *s.endingRoll();
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
     r.setEndingCount(top - 5);
     ASSERT_EQ(r.endingCount() % 11, 7);

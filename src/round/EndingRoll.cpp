@@ -1,8 +1,8 @@
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 
-namespace game::screens {
+namespace game::round {
 
-EndingRoll::EndingRoll(round::Board& board, int clientTopTwips, int clientHeightTwips)
+EndingRoll::EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips)
     : m_board(board), m_clientTop(clientTopTwips), m_clientHeight(clientHeightTwips)
 {
     m_board.endingT->setOnTick([this] { tick(); });
@@ -22,4 +22,4 @@ void EndingRoll::tick()
     }
 }
 
-}  // namespace game::screens
+}  // namespace game::round

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-namespace game::screens {
+namespace game::round {
 
 inline constexpr int kEndingStepTwips = 50;
 
 class EndingRoll {
 public:
-    EndingRoll(round::Board& board, int clientTopTwips, int clientHeightTwips);
+    EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips);
 
     // How many lines have finished; the moving line is endme(endingCount mod 11).
     std::int32_t endingCount() const { return m_endingCount; }
@@ -20,10 +20,10 @@ public:
     void tick();
 
 private:
-    round::Board& m_board;
+    Board& m_board;
     int m_clientTop;
     int m_clientHeight;
     std::int32_t m_endingCount = 0;
 };
 
-}  // namespace game::screens
+}  // namespace game::round
