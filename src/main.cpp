@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         platform::QtTimerService timers;
-        platform::ClockSeededRandom random;
+        platform::ClockMixedRandom random;
         game::screens::Navigation navigation(timers, random);
         navigation.setOnExit([] { QCoreApplication::quit(); });
         // Sound follows the first picture: opening the audio output would only delay the title.

@@ -22,6 +22,8 @@ enum class RoundOutcome { Tie, PlayerPoint, CpuPoint, NoDecision };
 // Rock, Scissors, so CPU slot p + 3 beats player hand p; 6 the blank.
 inline constexpr int kPlayerSlots = 3;
 inline constexpr int kCpuFirstSlot = 3;
+inline constexpr int kPlayerRock = 0, kPlayerScissors = 1, kPlayerPaper = 2;
+inline constexpr int kCpuPaper = 3, kCpuRock = 4, kCpuScissors = 5;
 inline constexpr int kBlankSlot = 6;
 inline constexpr int kSlotCount = 7;
 

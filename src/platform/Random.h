@@ -19,9 +19,9 @@ int percentDraw(RandomSource& source);
 
 // Mixes a high-resolution clock reading into a generator seeded once from the system's entropy, so that
 // two draws within one clock tick still differ and every draw stays uniform.
-class ClockSeededRandom final : public RandomSource {
+class ClockMixedRandom final : public RandomSource {
 public:
-    ClockSeededRandom();
+    ClockMixedRandom();
     double next() override;
 
 private:

@@ -25,8 +25,8 @@ void Roulettes::taimingStart()
 {
     m_board.teisi2->show();
     m_board.taiT->setEnabled(true);
-    showSlot(*m_board.deme2, m_board, kCpuFirstSlot);
-    showSlot(*m_board.deme, m_board, 0);
+    showSlot(*m_board.deme2, m_board, kCpuPaper);
+    showSlot(*m_board.deme, m_board, kPlayerRock);
     m_board.atodasiT->setInterval(m_rules.atodasiTimingMs);
     m_board.atodasiT->setEnabled(true);
 }

@@ -44,7 +44,8 @@ struct ButtonDesign {
     bool shown = true;
 };
 
-// An element of a game screen by its design name and, for a group, its index.
+// An element of a game screen by its design name (explained beside round::Board) and, for a group, its
+// index.
 enum class Element { Deme, Deme2, Youso, Gourei, Ten, Go, Teisi, Teisi2, Command1, Command2, Katip, Watasi, Endme };
 struct ElementRef {
     Element element;

@@ -10,7 +10,7 @@
 
 namespace {
 
-class EndingRollTest : public RoundFixture {
+class CreditRoll : public RoundFixture {
 protected:
     static constexpr int kBottom = 9420;
 
@@ -37,7 +37,7 @@ protected:
 };
 
 // The design's line is 555 twips high; a screen of its own gets exactly that height, whatever the font.
-TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly)
+TEST_F(CreditRoll, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly)
 {
     game::round::RouletteCounters counters;
     game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
@@ -85,7 +85,7 @@ TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPass
     s.stopAllTimers();
 }
 
-TEST_F(EndingRollTest, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
+TEST_F(CreditRoll, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
 {
     game::round::RouletteCounters counters;
     game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
@@ -105,7 +105,7 @@ TEST_F(EndingRollTest, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
     s.stopAllTimers();
 }
 
-TEST_F(EndingRollTest, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone)
+TEST_F(CreditRoll, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone)
 {
     winStrongest();
     EXPECT_EQ(roll().endingCount(), 0);
@@ -134,7 +134,7 @@ TEST_F(EndingRollTest, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone
     EXPECT_EQ(linesAway(1), std::vector<int>{1});
 }
 
-TEST_F(EndingRollTest, LinesFollowInOrderOneAtATimeWithoutEnd)
+TEST_F(CreditRoll, LinesFollowInOrderOneAtATimeWithoutEnd)
 {
     winStrongest();
     std::vector<int> order{0};
@@ -154,7 +154,7 @@ TEST_F(EndingRollTest, LinesFollowInOrderOneAtATimeWithoutEnd)
     EXPECT_EQ(roll().endingCount(), 23);
 }
 
-TEST_F(EndingRollTest, EveryLineStartsAtTheSameLeftEdge)
+TEST_F(CreditRoll, EveryLineStartsAtTheSameLeftEdge)
 {
     winStrongest();
     int narrowest = std::numeric_limits<int>::max();
@@ -169,7 +169,7 @@ TEST_F(EndingRollTest, EveryLineStartsAtTheSameLeftEdge)
     for (platform::Label* line : board().endme) EXPECT_EQ(line->leftTwips(), 450);
 }
 
-TEST_F(EndingRollTest, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine)
+TEST_F(CreditRoll, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine)
 {
     winStrongest();
     for (int t = 0; t < 500; ++t) tick();
@@ -190,7 +190,7 @@ TEST_F(EndingRollTest, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine
     EXPECT_EQ(linesAway(0), std::vector<int>{0});
 }
 
-TEST_F(EndingRollTest, CountPastItsLargestValueGoesOnWithTheFirstLine)
+TEST_F(CreditRoll, CountPastItsLargestValueGoesOnWithTheFirstLine)
 {
     game::round::RouletteCounters counters;
     game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});

@@ -5,9 +5,9 @@
 
 namespace {
 
-using MatchEnd = RoundFixture;
+using MatchDecided = RoundFixture;
 
-TEST_F(MatchEnd, ComputersWinWhileThePlayerIsAtReach)
+TEST_F(MatchDecided, ComputersWinWhileThePlayerIsAtReach)
 {
     open(Level::Normal);
     reachScores(4, 4);
@@ -43,7 +43,7 @@ TEST_F(MatchEnd, ComputersWinWhileThePlayerIsAtReach)
     EXPECT_TRUE(board().go->isHidden());
 }
 
-TEST_F(MatchEnd, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
+TEST_F(MatchDecided, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
 {
     open(Level::Normal);
     reachScores(4, 4);
@@ -74,7 +74,7 @@ TEST_F(MatchEnd, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
 }
 
-TEST_F(MatchEnd, UnlocksLastTheRunAndLosingNeverLocks)
+TEST_F(MatchDecided, UnlocksLastTheRunAndLosingNeverLocks)
 {
     // Open the levels by their own buttons, as a player would.
     auto openByButton = [this](Level level) {
@@ -105,7 +105,7 @@ TEST_F(MatchEnd, UnlocksLastTheRunAndLosingNeverLocks)
     EXPECT_TRUE(title().command(Level::Strongest).isEnabled());
 }
 
-TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
+TEST_F(MatchDecided, StrongestWinClearsTheBoardAndStartsTheEnding)
 {
     game::screens::GameScreen& s = open(Level::Strongest);
     reachScores(4, 4);
@@ -137,7 +137,7 @@ TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
     EXPECT_TRUE(commands().empty());
 }
 
-TEST_F(MatchEnd, StrongestLossIsLikeAnyOtherLoss)
+TEST_F(MatchDecided, StrongestLossIsLikeAnyOtherLoss)
 {
     game::screens::GameScreen& s = open(Level::Strongest);
     const std::uint32_t background = s.window().background();
@@ -156,7 +156,7 @@ TEST_F(MatchEnd, StrongestLossIsLikeAnyOtherLoss)
     EXPECT_EQ(board().endme[0]->topTwips(), 9420);
 }
 
-TEST_F(MatchEnd, ReopeningAfterAMatchEndStartsAFreshMatch)
+TEST_F(MatchDecided, ReopeningAfterAMatchEndStartsAFreshMatch)
 {
     for (Level level : {Level::Normal, Level::Strongest}) {
         SCOPED_TRACE(static_cast<int>(level));

@@ -7,7 +7,7 @@
 
 using game::Level;
 
-using Navigation = GameFixture;
+using ScreenSwitching = GameFixture;
 
 struct ScreenWindow {
     Level level;
@@ -16,9 +16,9 @@ struct ScreenWindow {
     QColor background;
 };
 
-class NavigationPerLevel : public GameFixture, public ::testing::WithParamInterface<ScreenWindow> {};
+class ScreenSwitchingPerLevel : public GameFixture, public ::testing::WithParamInterface<ScreenWindow> {};
 
-TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
+TEST_P(ScreenSwitchingPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
 {
     const ScreenWindow s = GetParam();
     const QPoint titleAt = title().window().pos();
@@ -38,12 +38,12 @@ TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
     EXPECT_EQ(exits, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NavigationPerLevel,
+INSTANTIATE_TEST_SUITE_P(Levels, ScreenSwitchingPerLevel,
                          ::testing::Values(ScreenWindow{Level::Normal, "tamaroku", {834, 622}, {192, 255, 192}},
                                            ScreenWindow{Level::Strong, "tamaroku2", {827, 634}, {255, 255, 192}},
                                            ScreenWindow{Level::Strongest, "tamaroku3", {823, 628}, {255, 192, 255}}));
 
-TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
+TEST_F(ScreenSwitching, CloseBoxActsLikeTheCloseButton)
 {
     open(Level::Normal);
     takeCommands();
@@ -59,7 +59,7 @@ TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
     EXPECT_TRUE(title().window().isVisible());
 }
 
-TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
+TEST_F(ScreenSwitching, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
 {
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
         game::screens::GameScreen& g = open(level);
@@ -76,7 +76,7 @@ TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
 }
 
 // The program opens its sound output then: the hook must come after the title is on screen, once.
-TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
+TEST(ProgramStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
 {
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
@@ -93,7 +93,7 @@ TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
+TEST_F(ScreenSwitching, OnlyTheTitlesCloseEndsTheProgram)
 {
     open(Level::Normal);
     closeScreen();
@@ -103,7 +103,7 @@ TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
     EXPECT_EQ(commands().back(), "close \"openmu2.mp3\"");
 }
 
-TEST_F(Navigation, EveryOpeningBuildsTheScreenAfresh)
+TEST_F(ScreenSwitching, EveryOpeningBuildsTheScreenAfresh)
 {
     game::screens::GameScreen& first = open(Level::Strongest);
     first.board().ten[2]->setText("5");

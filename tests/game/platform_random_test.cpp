@@ -9,7 +9,7 @@
 #include <array>
 #include <set>
 
-TEST(Random, DrawsAreTheWholePartOfScaledNumbers)
+TEST(RandomDraws, DrawsAreTheWholePartOfScaledNumbers)
 {
     platform::ScriptedRandom r;
     for (double v : {0.0, 0.3333, 0.3334, 0.6666, 0.6667, 0.9999999}) r.push(v);
@@ -19,9 +19,9 @@ TEST(Random, DrawsAreTheWholePartOfScaledNumbers)
     for (int expected : {0, 70, 70, 71, 99}) EXPECT_EQ(platform::percentDraw(r), expected);
 }
 
-TEST(Random, ClockSeededDrawsAreUniformAndDistinct)
+TEST(RandomDraws, ClockMixedDrawsAreUniformAndDistinct)
 {
-    platform::ClockSeededRandom r;
+    platform::ClockMixedRandom r;
     constexpr int kDraws = 60000;
     std::array<int, 3> hands{};
     std::array<int, 100> percents{};

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Roulette = RoundFixture;
+using RouletteModes = RoundFixture;
 
 struct Pace {
     Level level;
@@ -19,7 +19,7 @@ struct Pace {
 };
 constexpr Pace kPaces[] = {{Level::Normal, 250, 600, 900}, {Level::Strong, 180, 450, 750}, {Level::Strongest, 130, 250, 550}};
 
-TEST_F(Roulette, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
+TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
 {
     for (const Pace& pace : kPaces) {
         SCOPED_TRACE(static_cast<int>(pace.level));
@@ -55,7 +55,7 @@ TEST_F(Roulette, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
     }
 }
 
-TEST_F(Roulette, TimingModeStepsBothHandsAtTheirOwnPaces)
+TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
 {
     for (const Pace& pace : kPaces) {
         SCOPED_TRACE(static_cast<int>(pace.level));
@@ -94,7 +94,7 @@ TEST_F(Roulette, TimingModeStepsBothHandsAtTheirOwnPaces)
     }
 }
 
-TEST_F(Roulette, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
+TEST_F(RouletteModes, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
 {
     open(Level::Strongest);
     reachScores(1, 1);
@@ -108,7 +108,7 @@ TEST_F(Roulette, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
     EXPECT_EQ(commands().back(), play("wahaha.mp3"));
 }
 
-TEST_F(Roulette, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
+TEST_F(RouletteModes, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
 {
     open(Level::Normal);
     reachScores(1, 1);
@@ -123,7 +123,7 @@ TEST_F(Roulette, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
     EXPECT_FALSE(playerBlank());
 }
 
-TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
+TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
 {
     open(Level::Strong);
     playRound(RoundOutcome::CpuPoint);
@@ -182,7 +182,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     EXPECT_EQ(nav->counters(Level::Normal).taiCount, 0);
 }
 
-TEST_F(Roulette, AnyMouseButtonStopsAndNoKeyDoes)
+TEST_F(RouletteModes, AnyMouseButtonStopsAndNoKeyDoes)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(static_cast<int>(button));
@@ -213,7 +213,7 @@ TEST_F(Roulette, AnyMouseButtonStopsAndNoKeyDoes)
     EXPECT_TRUE(isPending("hanT"));
 }
 
-TEST_F(Roulette, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
+TEST_F(RouletteModes, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
 {
     open(Level::Normal);
     playRound(RoundOutcome::CpuPoint);
@@ -241,7 +241,7 @@ TEST_F(Roulette, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     EXPECT_FALSE(board().go->isHidden());
 }
 
-TEST_F(Roulette, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
+TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
 {
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
     // A screen of its own, on counters near their end.

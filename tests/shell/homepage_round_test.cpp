@@ -21,7 +21,7 @@ constexpr int kCpuSlot = game::kCpuFirstSlot;
 constexpr int kWinningSlot = 1;
 static_assert(game::cpuSlotThatLoses(kWinningSlot) == kCpuSlot);
 
-class HomepageDuringMatchTest : public OpenerFixture {
+class HomepageDuringMatch : public OpenerFixture {
 protected:
     game::round::Board& board() { return world->board(); }
 
@@ -143,7 +143,7 @@ protected:
     int m_clicks = 0;
 };
 
-TEST_F(HomepageDuringMatchTest, ThroughAWonNormalMatchAndItsBlinkingResult)
+TEST_F(HomepageDuringMatch, ThroughAWonNormalMatchAndItsBlinkingResult)
 {
     world->open(Level::Normal);
     for (int point = 1; point <= 5; ++point) {
@@ -160,7 +160,7 @@ TEST_F(HomepageDuringMatchTest, ThroughAWonNormalMatchAndItsBlinkingResult)
     expectEveryClickOpenedTheHomepage();
 }
 
-TEST_F(HomepageDuringMatchTest, ThroughAWonStrongestMatchAndItsEndingRoll)
+TEST_F(HomepageDuringMatch, ThroughAWonStrongestMatchAndItsEndingRoll)
 {
     world->open(Level::Strongest);
     for (int point = 1; point <= 5; ++point) {

@@ -17,7 +17,7 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ReadmeTest : public ::testing::Test {
+class ReadmeDocument : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,19 +34,19 @@ protected:
     QStringList lines;
 };
 
-TEST_F(ReadmeTest, BesideTheProgramIsACopyOfOurs)
+TEST_F(ReadmeDocument, BesideTheProgramIsACopyOfOurs)
 {
     EXPECT_EQ(beside, readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/assets/") + shell::kReadmeName));
 }
 
-TEST_F(ReadmeTest, StatesEachLineOfTheEndingRoll)
+TEST_F(ReadmeDocument, StatesEachLineOfTheEndingRoll)
 {
     for (const QString& credit : game::kCreditLines) {
         EXPECT_TRUE(lines.contains(credit)) << credit.toStdString();
     }
 }
 
-TEST_F(ReadmeTest, CarriesTheLicenceOfTheProject)
+TEST_F(ReadmeDocument, CarriesTheLicenceOfTheProject)
 {
     const QByteArray licence = readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/LICENSE"));
     ASSERT_TRUE(licence.startsWith("MIT License\n"));

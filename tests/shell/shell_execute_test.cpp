@@ -45,7 +45,7 @@ int childProcessCount()
     return count;
 }
 
-class ShellExecuteTest : public ::testing::Test {
+class DesktopOpener : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
     ScopedEnvironment env;
 };
 
-TEST_F(ShellExecuteTest, EveryFileReachesTheOpenerAsOneUntouchedArgument)
+TEST_F(DesktopOpener, EveryFileReachesTheOpenerAsOneUntouchedArgument)
 {
     const std::vector<QString> files{
         QStringLiteral("/tmp/a folder/お読みください.txt"),
@@ -115,7 +115,7 @@ TEST_F(ShellExecuteTest, EveryFileReachesTheOpenerAsOneUntouchedArgument)
     EXPECT_FALSE(QFileInfo::exists(QDir(ours).filePath(QStringLiteral("injected"))));
 }
 
-TEST_F(ShellExecuteTest, TheGivenFolderBecomesTheOpenersWorkingDirectory)
+TEST_F(DesktopOpener, TheGivenFolderBecomesTheOpenersWorkingDirectory)
 {
     const QString given = path(QStringLiteral("Windows フォルダ; $(x)"));
     ASSERT_TRUE(QDir().mkpath(given));
@@ -136,7 +136,7 @@ TEST_F(ShellExecuteTest, TheGivenFolderBecomesTheOpenersWorkingDirectory)
     EXPECT_EQ(inOurs, 1);
 }
 
-TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
+TEST_F(DesktopOpener, AFolderThatCannotBeEnteredIsAFailure)
 {
     QFile plain(path(QStringLiteral("a file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -149,7 +149,7 @@ TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, OnlyTheOpenOperationOnAFileIsCarriedOut)
+TEST_F(DesktopOpener, OnlyTheOpenOperationOnAFileIsCarriedOut)
 {
     const QString operations[] = {QString(), QStringLiteral("edit"), QStringLiteral("print"),
                                   QStringLiteral("explore"), QStringLiteral("Open"), QStringLiteral("open "),
@@ -170,7 +170,7 @@ TEST_F(ShellExecuteTest, OnlyTheOpenOperationOnAFileIsCarriedOut)
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
+TEST_F(DesktopOpener, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
 {
     // An opener in our working directory must never be picked up through a relative entry.
     FakeOpener inOurs(ours);
@@ -190,7 +190,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
     EXPECT_TRUE(relative.calls().empty());
 }
 
-TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
+TEST_F(DesktopOpener, AnOpenerThatCannotRunIsAFailure)
 {
     struct Case {
         const char* what;
@@ -228,7 +228,7 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, TheOpenerRunsDetachedWithNothingOfOurs)
+TEST_F(DesktopOpener, TheOpenerRunsDetachedWithNothingOfOurs)
 {
     // Our standard input is a pipe and we hold a file open that is not marked close-on-exec.
     int pipeFds[2];
@@ -275,7 +275,7 @@ TEST_F(ShellExecuteTest, TheOpenerRunsDetachedWithNothingOfOurs)
     EXPECT_EQ(std::stoull(call.blockedSignals, nullptr, 16), 0u) << call.blockedSignals;
 }
 
-TEST_F(ShellExecuteTest, EveryCallStartsTheOpenerAgain)
+TEST_F(DesktopOpener, EveryCallStartsTheOpenerAgain)
 {
     for (int i = 0; i < 3; ++i) ASSERT_GT(open(QStringLiteral("same")), 32);
     const auto calls = opener.waitForCalls(3);
