@@ -1,7 +1,7 @@
 // The Strongest screen's credit roll: one line at a time rises 50 twips a tick from the bottom edge past the
 // top, is put back, and the next follows, in order and without end.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 #include "round/EndingRoll.h"
 #include "screens/GameScreen.h"

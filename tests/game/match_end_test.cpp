@@ -1,7 +1,7 @@
 // The end of a match at 5 points: the result text, the music stopped and the result sound sent once, the
 // blink of the winner's pair, the unlock of the next level, and on the Strongest screen the ending.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A whole match: the play mode follows the total of the scores round by round, and the board shows reach
 // at 4 points on either side or both.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 

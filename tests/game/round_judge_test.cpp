@@ -1,7 +1,7 @@
 // The computer's hand in the normal mode, biased on the higher levels at each level's threshold, and the
 // judge's verdict for every pair of hands, including a player display that shows no hand.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The late-play and timing roulettes: their hands in order at each level's pace, their counters carried
 // on across rounds, modes and visits, and the Stop presses that take any mouse button and no key.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 #include "screens/GameScreen.h"
 

@@ -1,7 +1,7 @@
 // A round runs from the start click through the chanted count-in, the mode chosen from the scores, the pick
 // and the judge, each step at its own millisecond.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The hand and percentage draws cover their ranges evenly, and the clock-seeded source stays uniform and
+// The hand and percentage draws cover their ranges evenly, and the clock-mixed source stays uniform and
 // never repeats itself within one clock tick.
 
 #include "platform/Random.h"
