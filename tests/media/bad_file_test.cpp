@@ -78,7 +78,7 @@ const std::vector<BadFile>& badFiles()
     return files;
 }
 
-class BadFileTest : public ::testing::Test {
+class UnplayableFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,7 +101,7 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
-TEST_F(BadFileTest, EachBadFileGetsItsCodeAndStaysSilent)
+TEST_F(UnplayableFiles, EachBadFileGetsItsCodeAndStaysSilent)
 {
     const std::vector<float> reference = goodAlone();
     for (const BadFile& file : badFiles()) {
@@ -117,7 +117,7 @@ TEST_F(BadFileTest, EachBadFileGetsItsCodeAndStaysSilent)
     }
 }
 
-TEST_F(BadFileTest, AllBadFilesAtOnceChangeNothingElse)
+TEST_F(UnplayableFiles, AllBadFilesAtOnceChangeNothingElse)
 {
     const std::vector<float> reference = goodAlone();
     auto engine = manualEngine();
@@ -145,7 +145,7 @@ private:
     bool m_switched;
 };
 
-TEST_F(BadFileTest, UnreadableFileIsRefusedAtTheCall)
+TEST_F(UnplayableFiles, UnreadableFileIsRefusedAtTheCall)
 {
     m_dir.write("locked.mp3", goodMp3());
     ASSERT_EQ(::chmod(m_dir.file("locked.mp3").c_str(), 0), 0);
@@ -162,7 +162,7 @@ TEST_F(BadFileTest, UnreadableFileIsRefusedAtTheCall)
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.2), 0, framesOf(0.2)), 0.0f);
 }
 
-TEST_F(BadFileTest, WorkerNeverWaitsOnAPipe)
+TEST_F(UnplayableFiles, WorkerNeverWaitsOnAPipe)
 {
     // A pipe put in a sound file's place after the call's check must not hang the worker's read.
     ASSERT_EQ(::mkfifo(m_dir.file("pipe.mp3").c_str(), 0600), 0);

@@ -13,7 +13,7 @@
 namespace media::testing {
 namespace {
 
-class OutputTest : public ::testing::Test {
+class AudioDevice : public ::testing::Test {
 protected:
     void SetUp() override { m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2)); }
 
@@ -39,7 +39,7 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
-TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
+TEST_F(AudioDevice, SdlDummyDriverPlaysToTheEnd)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -49,7 +49,7 @@ TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, SdlLeavesTheTerminationSignalsToTheProgram)
+TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -62,7 +62,7 @@ TEST_F(OutputTest, SdlLeavesTheTerminationSignalsToTheProgram)
     }
 }
 
-TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
+TEST_F(AudioDevice, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
 {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -71,7 +71,7 @@ TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
+TEST_F(AudioDevice, PacedThreadPlaysToTheEnd)
 {
     AudioEngine engine(config(OutputKind::Paced));
     engine.waitIdle();
@@ -80,7 +80,7 @@ TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, EngineShutsDownWhileSounding)
+TEST_F(AudioDevice, EngineShutsDownWhileSounding)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));

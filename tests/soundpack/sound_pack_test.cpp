@@ -56,9 +56,9 @@ std::vector<unsigned char> readAll(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class PackFileTest : public ::testing::TestWithParam<PackFile> {};
+class PackFiles : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(PackFileTest, StartsAsItsKind)
+TEST_P(PackFiles, StartsAsItsKind)
 {
     const PackFile& file = GetParam();
     const auto bytes = readAll(packPath(file.name));
@@ -72,7 +72,7 @@ TEST_P(PackFileTest, StartsAsItsKind)
     }
 }
 
-TEST_P(PackFileTest, LastsAsLongAsItsRoleNeeds)
+TEST_P(PackFiles, LastsAsLongAsItsRoleNeeds)
 {
     const PackFile& file = GetParam();
     double seconds = 0.0;
@@ -103,9 +103,9 @@ std::string testName(const ::testing::TestParamInfo<PackFile>& info)
     return name;
 }
 
-class Mp3FileTest : public ::testing::TestWithParam<PackFile> {};
+class PackMp3Files : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(Mp3FileTest, IsStereo44100WithExactLengthAndSoundsThroughout)
+TEST_P(PackMp3Files, IsStereo44100WithExactLengthAndSoundsThroughout)
 {
     const PackFile& file = GetParam();
     const Mp3Summary mp3 = decodeMp3(packPath(file.name).string());
@@ -118,9 +118,9 @@ TEST_P(Mp3FileTest, IsStereo44100WithExactLengthAndSoundsThroughout)
     EXPECT_GT(mp3.quietestHalfSecondDb, -50.0) << "a silent stretch";
 }
 
-class MidiFileTest : public ::testing::TestWithParam<PackFile> {};
+class PackMidiFiles : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(MidiFileTest, PlaysNotesThatAllEnd)
+TEST_P(PackMidiFiles, PlaysNotesThatAllEnd)
 {
     const PackFile& file = GetParam();
     const auto bytes = readAll(packPath(file.name));
@@ -131,9 +131,9 @@ TEST_P(MidiFileTest, PlaysNotesThatAllEnd)
     EXPECT_GE(midi.tempoChanges, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, PackFileTest, ::testing::ValuesIn(kPack), testName);
-INSTANTIATE_TEST_SUITE_P(Pack, Mp3FileTest, ::testing::ValuesIn(filesOfKind(Kind::Mp3)), testName);
-INSTANTIATE_TEST_SUITE_P(Pack, MidiFileTest, ::testing::ValuesIn(filesOfKind(Kind::Midi)), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, PackFiles, ::testing::ValuesIn(kPack), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, PackMp3Files, ::testing::ValuesIn(filesOfKind(Kind::Mp3)), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, PackMidiFiles, ::testing::ValuesIn(filesOfKind(Kind::Midi)), testName);
 
 TEST(PackLoops, LoopedTunesEndFadedOutSoTheRestartIsClean)
 {
