@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The title is shown again inside a game screen's close, so the run ends only with the title.
-    app.setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
     media::SystemInterpreter interpreter;

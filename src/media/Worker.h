@@ -68,7 +68,7 @@ public:
 private:
     void run();
     void openOutput();
-    void handle(std::unique_ptr<PlayRequest> request);
+    void handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);
     void recycle(std::unique_ptr<Voice> voice);

@@ -31,7 +31,7 @@ QString findOpener()
     const QStringList entries = searchPath().split(QLatin1Char(':'));
     for (const QString& entry : entries) {
         if (!QDir::isAbsolutePath(entry)) continue;
-        const QString candidate = QDir(entry).filePath(kOpenerName);
+        QString candidate = QDir(entry).filePath(kOpenerName);
         const QByteArray encoded = QFile::encodeName(candidate);
         if (QFileInfo(candidate).isFile() && ::access(encoded.constData(), X_OK) == 0) return candidate;
     }
