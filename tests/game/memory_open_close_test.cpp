@@ -55,9 +55,9 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
         commands().clear();
     };
 
-    // The program readies the game screens' fonts and pictures on a timer of its own after the title shows.
-    // Doing it here, twice, keeps that one-time growth out of the measurement whenever that timer fires: the
-    // second pass leaves its scratch image's memory with the allocator, where the timer's pass finds it.
+    // The program readies the game screens' fonts and pictures once the title has first painted. Doing it
+    // here, twice, keeps that one-time growth out of the measurement whenever that paint comes: the second
+    // pass leaves its scratch image's memory with the allocator, where the paint's pass finds it.
     game::screens::warmUpGameScreens();
     for (int i = 0; i < kWarmUpVisits; ++i) visit();
     game::screens::warmUpGameScreens();
