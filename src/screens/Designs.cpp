@@ -93,9 +93,9 @@ GameDesign make(Level level, const LevelLook& look)
                            FontSpec{kGothic, 27.75, true}, look.playerNameColour, Sizing::ToTextKeepCentre};
     d.ten[kModeLabel] = LabelDesign{box(level, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour,
                            Sizing::ToTextKeepCentre};
-    d.ten[kCpuReach] = LabelDesign{box(level, {9600, 2310, 9480, 2370}, 1215, 435), QStringLiteral("リーチ"), reach,
+    d.ten[kCpuReach] = LabelDesign{box(level, {9600, 2310, 9480, 2370}, 1215, 435), round::kReach, reach,
                            kReachColour, Sizing::ToTextKeepLeft, false, false};
-    d.ten[kPlayerReach] = LabelDesign{box(level, {9600, 6570, 9480, 6630}, 1215, 435), QStringLiteral("リーチ"), reach,
+    d.ten[kPlayerReach] = LabelDesign{box(level, {9600, 6570, 9480, 6630}, 1215, 435), round::kReach, reach,
                            kReachColour, Sizing::ToTextKeepLeft, false, false};
 
     const FontSpec stop{kGothic, 18, true};
