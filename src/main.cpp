@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The title is shown again inside a game screen's close, so the run ends only with the title.
-    app.setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
     media::SystemInterpreter interpreter;
@@ -36,8 +36,8 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         platform::QtTimerService timers;
-        platform::ClockSeededRandom random;
-        game::Navigation navigation(timers, random);
+        platform::ClockMixedRandom random;
+        game::screens::Navigation navigation(timers, random);
         navigation.setOnExit([] { QCoreApplication::quit(); });
         // Sound follows the first picture: opening the audio output would only delay the title.
         navigation.setOnTitleShown([&interpreter] { interpreter.openOutputNow(); });

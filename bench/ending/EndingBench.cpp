@@ -6,11 +6,11 @@
 
 #include "media/Interpreter.h"
 #include "platform/Fonts.h"
-#include "platform/Random.h"
-#include "platform/VirtualClock.h"
+#include "testing/ScriptedRandom.h"
+#include "testing/VirtualClock.h"
 #include "round/LevelRules.h"
 #include "screens/Design.h"
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/GameScreen.h"
 
 #include <QApplication>
@@ -83,9 +83,9 @@ int main(int argc, char* argv[])
     media::installInterpreter(&silent);
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
-    game::RouletteCounters counters;
-    game::GameScreen screen(game::gameDesign(game::Level::Strongest), clock, random, counters, {});
-    game::Board& board = screen.board();
+    game::round::RouletteCounters counters;
+    game::screens::GameScreen screen(game::screens::gameDesign(game::Level::Strongest), clock, random, counters, {});
+    game::round::Board& board = screen.board();
     screen.show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 
@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 
     PaintWatch watch(screen.window());
-    game::EndingRoll& roll = *screen.endingRoll();
+    game::round::EndingRoll& roll = *screen.endingRoll();
     std::vector<double> handlerMs, repaintMs;
     long paintedArea = 0;
     int outside = 0, unpainted = 0, childPaints = 0;
@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
         const QRect before = line.geometry();
         watch.reset();
         timer.start();
-        clock.advance(game::kEndingMs);
+        clock.advance(game::round::kEndingMs);
         const qint64 afterTick = timer.nsecsElapsed();
         QCoreApplication::processEvents();
         const qint64 afterPaint = timer.nsecsElapsed();

@@ -1,6 +1,7 @@
 #pragma once
 // The game's shared vocabulary: levels, hands, play modes and round outcomes.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -21,12 +22,31 @@ enum class RoundOutcome { Tie, PlayerPoint, CpuPoint, NoDecision };
 // Rock, Scissors, so CPU slot p + 3 beats player hand p; 6 the blank.
 inline constexpr int kPlayerSlots = 3;
 inline constexpr int kCpuFirstSlot = 3;
+inline constexpr int kPlayerRock = 0, kPlayerScissors = 1, kPlayerPaper = 2;
+inline constexpr int kCpuPaper = 3, kCpuRock = 4, kCpuScissors = 5;
 inline constexpr int kBlankSlot = 6;
 inline constexpr int kSlotCount = 7;
+
+// The hand each slot shows, and the slot that shows a hand, on either side.
+constexpr Hand playerHandOfSlot(int slot) { return static_cast<Hand>(slot % kPlayerSlots); }
+constexpr int playerSlotOf(Hand hand) { return static_cast<int>(hand); }
+constexpr Hand cpuHandOfSlot(int slot) { return static_cast<Hand>((slot - kCpuFirstSlot + 2) % kPlayerSlots); }
+constexpr int cpuSlotOf(Hand hand) { return kCpuFirstSlot + (static_cast<int>(hand) + 1) % kPlayerSlots; }
 
 constexpr int cpuSlotThatBeats(int playerSlot) { return kCpuFirstSlot + playerSlot; }
 constexpr int cpuSlotThatTies(int playerSlot) { return kCpuFirstSlot + (playerSlot + 1) % 3; }
 constexpr int cpuSlotThatLoses(int playerSlot) { return kCpuFirstSlot + (playerSlot + 2) % 3; }
+
+// The members of a game screen's ten label array, by what each shows.
+inline constexpr std::size_t kCpuScore = 0;     // the computer's points
+inline constexpr std::size_t kVersus = 1;       // "対" between the scores
+inline constexpr std::size_t kPlayerScore = 2;  // the player's points
+inline constexpr std::size_t kCpuName = 3;      // the computer's name
+inline constexpr std::size_t kPlayerName = 4;   // "わたし"
+inline constexpr std::size_t kModeLabel = 5;    // the play mode's name during a count-in
+inline constexpr std::size_t kWinMark = 6;      // "勝", Strongest only
+inline constexpr std::size_t kCpuReach = 7;     // "リーチ", then the computer's result
+inline constexpr std::size_t kPlayerReach = 8;  // "リーチ", then the player's result
 
 // A counter that grows by one and, past its largest value, starts again at 0 without breaking its cycle
 // modulo `period`: it wraps from the largest value that leaves remainder period - 1.

@@ -16,16 +16,4 @@ public:
     virtual void stop() = 0;
 };
 
-// An output that never calls render() itself: the test calls AudioEngine::render, sample by sample.
-class ManualOutput final : public AudioOutput {
-public:
-    explicit ManualOutput(int sampleRate) : m_sampleRate(sampleRate) {}
-    int sampleRate() const override { return m_sampleRate; }
-    void start(Mixer&) override {}
-    void stop() override {}
-
-private:
-    int m_sampleRate;
-};
-
 }  // namespace media

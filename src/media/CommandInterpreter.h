@@ -26,7 +26,7 @@ ParseResult parseCommand(std::string_view text);
 class CommandInterpreter final : public Interpreter {
 public:
     explicit CommandInterpreter(Engine& engine) : m_engine(engine) {}
-    int send(std::string_view command) override;
+    int send(std::string_view text) override;
 
 private:
     Engine& m_engine;

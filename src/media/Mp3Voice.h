@@ -39,7 +39,7 @@ private:
     Resampler m_resampler;
     int m_fileRate = 0;
     int m_outRate = 0;
-    std::array<float, 2 * 2304> m_decoded{};  // room for two MPEG-1 layer III frames
+    std::array<float, std::size_t{2} * 2304> m_decoded{};  // room for two MPEG-1 layer III frames
     std::size_t m_decodedFrames = 0;
     std::size_t m_decodedPos = 0;
     bool m_inputEnded = false;

@@ -29,7 +29,7 @@ public:
 private:
     friend class Mixer;
     std::shared_ptr<PlaybackControl> m_control;
-    int m_fadeLeft = -1;  // frames of close fade still to go, negative until a close is seen; the mixer's
+    int m_fadeLeft = -1;  // frames of close fade still to go, negative until a close is seen; the mixer's alone
 
 };
 

@@ -1,5 +1,6 @@
 #include "media/Worker.h"
 
+#include "media/ManualOutput.h"
 #include "media/MciError.h"
 #include "media/MidiVoice.h"
 #include "media/Mixer.h"

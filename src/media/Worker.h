@@ -77,7 +77,7 @@ private:
     void serve();
     void requestStop();
     void openOutput();
-    void handle(std::unique_ptr<PlayRequest> request);
+    void handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);
     void recycle(std::unique_ptr<Voice> voice);

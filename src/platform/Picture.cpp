@@ -105,7 +105,7 @@ QPixmap Picture::toPixmap(QSize size, qreal devicePixelRatio) const
     const QByteArray bytes = predrawnPixels(pixels);
     if (bytes.isEmpty()) return renderedPixmap(size, devicePixelRatio);
     const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), pixels.width(), pixels.height(),
-                       pixels.width() * 4, QImage::Format_RGBA8888_Premultiplied);
+                       static_cast<qsizetype>(pixels.width()) * 4, QImage::Format_RGBA8888_Premultiplied);
     QPixmap pixmap = QPixmap::fromImage(image);  // a deep copy: `bytes` may go
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;

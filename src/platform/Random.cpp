@@ -25,28 +25,19 @@ int wholePart(double r, int scale)
 int handDraw(RandomSource& source) { return wholePart(source.next(), 3); }
 int percentDraw(RandomSource& source) { return wholePart(source.next(), 100); }
 
-ClockSeededRandom::ClockSeededRandom()
+ClockMixedRandom::ClockMixedRandom()
 {
     std::random_device device;
     m_state = (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-double ClockSeededRandom::next()
+double ClockMixedRandom::next()
 {
     // Reseed from the clock, then draw: the clock perturbs the state, the mixer keeps it uniform.
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     m_state ^= static_cast<std::uint64_t>(ticks);
     const std::uint64_t bits = splitmix64(m_state);
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
-}
-
-double ScriptedRandom::next()
-{
-    if (!m_values.empty()) {
-        m_last = m_values.front();
-        m_values.pop_front();
-    }
-    return m_last;
 }
 
 }  // namespace platform

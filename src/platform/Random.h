@@ -2,7 +2,6 @@
 // The random source of the rounds: before every draw it is reseeded from the system clock.
 
 #include <cstdint>
-#include <deque>
 
 namespace platform {
 
@@ -20,24 +19,13 @@ int percentDraw(RandomSource& source);
 
 // Mixes a high-resolution clock reading into a generator seeded once from the system's entropy, so that
 // two draws within one clock tick still differ and every draw stays uniform.
-class ClockSeededRandom final : public RandomSource {
+class ClockMixedRandom final : public RandomSource {
 public:
-    ClockSeededRandom();
+    ClockMixedRandom();
     double next() override;
 
 private:
     std::uint64_t m_state;
-};
-
-// Hands out given numbers in order, for tests; once they run out it repeats the last one.
-class ScriptedRandom final : public RandomSource {
-public:
-    void push(double r) { m_values.push_back(r); }
-    double next() override;
-
-private:
-    std::deque<double> m_values;
-    double m_last = 0.0;
 };
 
 }  // namespace platform

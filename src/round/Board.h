@@ -14,8 +14,33 @@
 #include <cstdint>
 #include <optional>
 
-namespace game {
+namespace game::round {
 
+// The elements keep the game's design names, which read as romanised Japanese:
+//   deme      出目   the player's hand display (the picture shown is the hand)
+//   deme2            the computer's hand display
+//   youso     要素   the seven picture slots: the player's three hands (the buttons picked from), the
+//                    computer's three, and the blank (see the slot constants in game/Types.h)
+//   katip     勝ちP  the cheer picture shown after a won round
+//   watasi    私     the player's silhouette of the Strongest ending
+//   gourei0   号令   the call: "じゃん", "け ん", or after a tie "あ い", "こ で"
+//   ten       点     the nine labels of the score board (named indices in game/Types.h)
+//   endme            the eleven credit lines of the Strongest ending
+//   go               the start button "勝　負"
+//   teisi     停止   "Stop", which stops the player's roulette in the late-play mode
+//   teisi2           "↑Stop↓", which stops both roulettes in the timing mode
+//   command1         the homepage button; command2 the close button
+//   text1            hidden field: the slot the player picked; text2 hidden field: 1 after a tie, else 0
+// and the timers:
+//   goT → goureiT → goureiTT → goureiT2   the count-in: start, first call, second call, mode, hand buttons
+//   hanT      判     from the pick to the judge (hantei, 判定)
+//   katiT     勝ち   how long the cheer picture stays
+//   atodasiT  後出し  one step of the player's roulette; taiT (タイミング) one of the computer's
+//   syouri, syouri2  勝利  the blink of the computer's and the player's result
+//   roopT     ループ  restarts the level music after its running time
+//   endingT          one step of the ending roll
+// The handlers keep the design's names too: cpuKime (CPU決め, the computer's hand), hantei (the judge),
+// tenCheck (the score board's check), atodasiStart and taimingStart (the two roulette modes).
 struct Board {
     platform::Window* window = nullptr;
     platform::PictureBox* deme = nullptr;
@@ -70,4 +95,4 @@ struct RouletteCounters {
     std::int32_t taiCount = 0;
 };
 
-}  // namespace game
+}  // namespace game::round

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace game {
+namespace game::round {
 
 inline constexpr int kGoMs = 500;         // start click to the first call
 inline constexpr int kGoureiMs = 700;     // first call to the second
@@ -33,4 +33,4 @@ constexpr LevelRules levelRules(Level level)
     return {2500, 250, 600, 900, std::nullopt};
 }
 
-}  // namespace game
+}  // namespace game::round

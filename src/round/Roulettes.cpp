@@ -1,8 +1,8 @@
 #include "round/Roulettes.h"
 
-#include "platform/Random.h"
+#include "round/Rules.h"
 
-namespace game {
+namespace game::round {
 
 Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random)
     : m_board(board), m_rules(rules), m_counters(counters), m_random(random)
@@ -17,7 +17,7 @@ void Roulettes::atodasiStart()
 {
     m_board.teisi->show();
     // The computer plays fair here on every level: the bias belongs to the normal mode alone.
-    showSlot(*m_board.deme2, m_board, kCpuFirstSlot + platform::handDraw(m_random));
+    showSlot(*m_board.deme2, m_board, cpuSlotOf(fairCpuHand(m_random)));
     m_board.atodasiT->setEnabled(true);
 }
 
@@ -25,8 +25,8 @@ void Roulettes::taimingStart()
 {
     m_board.teisi2->show();
     m_board.taiT->setEnabled(true);
-    showSlot(*m_board.deme2, m_board, kCpuFirstSlot);
-    showSlot(*m_board.deme, m_board, 0);
+    showSlot(*m_board.deme2, m_board, kCpuPaper);
+    showSlot(*m_board.deme, m_board, kPlayerRock);
     m_board.atodasiT->setInterval(m_rules.atodasiTimingMs);
     m_board.atodasiT->setEnabled(true);
 }
@@ -51,7 +51,7 @@ void Roulettes::onTeisiPress()
     m_board.atodasiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
     m_board.teisi->hide();
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
 void Roulettes::onTeisi2Press()
@@ -61,7 +61,7 @@ void Roulettes::onTeisi2Press()
     m_board.taiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
     m_board.teisi2->hide();
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
-}  // namespace game
+}  // namespace game::round

@@ -9,7 +9,7 @@ namespace platform {
 class RandomSource;
 }
 
-namespace game {
+namespace game::round {
 
 class Roulettes {
 public:
@@ -34,4 +34,4 @@ private:
     platform::RandomSource& m_random;
 };
 
-}  // namespace game
+}  // namespace game::round

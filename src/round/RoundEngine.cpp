@@ -1,18 +1,9 @@
 #include "round/RoundEngine.h"
 
-#include "platform/Random.h"
+#include "round/Rules.h"
 #include "sound/Sound.h"
 
-namespace game {
-
-PlayMode modeForTotal(int total)
-{
-    switch (total % 3) {
-    case 1: return PlayMode::LatePlayMode;
-    case 2: return PlayMode::TimingMode;
-    default: return PlayMode::NormalMode;
-    }
-}
+namespace game::round {
 
 QString modeName(PlayMode mode)
 {
@@ -29,7 +20,9 @@ RoundEngine::RoundEngine(Board& board, RoundContext context)
       m_context(std::move(context)),
       m_rules(levelRules(m_context.level)),
       m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
-      m_scoreBoard(m_board, m_context.level, m_context.unlockNextLevel)
+      m_music(m_context.level, *m_board.roopT),
+      m_matchEnd(m_board, m_context.level, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
+      m_scoreBoard(m_board, m_matchEnd)
 {
     m_board.go->setOnClick([this] { onGoClick(); });
     for (int slot = 0; slot < kPlayerSlots; ++slot)
@@ -82,7 +75,7 @@ void RoundEngine::onGoureiTTTick()
     case PlayMode::LatePlayMode: m_roulettes.atodasiStart(); break;
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
-    m_board.ten[5]->setText(modeName(mode));
+    m_board.ten[kModeLabel]->setText(modeName(mode));
     m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
     m_board.gourei0->hide();
     m_board.goureiTT->setEnabled(false);
@@ -101,19 +94,13 @@ void RoundEngine::onPick(int slot)
     showHandButtons(false);
     cpuKime();
     m_board.hanT->setEnabled(true);
-    m_board.ten[5]->setText(QString());
+    m_board.ten[kModeLabel]->setText(QString());
 }
 
 void RoundEngine::cpuKime()
 {
-    int slot = kCpuFirstSlot;
-    const std::optional<int> threshold = m_rules.biasThreshold;
-    // A draw equal to the threshold still gives a fair hand.
-    if (!threshold || platform::percentDraw(m_context.random) <= *threshold)
-        slot = kCpuFirstSlot + platform::handDraw(m_context.random);
-    else
-        slot = cpuSlotThatBeats(m_board.text1->value() % kPlayerSlots);
-    showSlot(*m_board.deme2, m_board, slot);
+    const Hand pick = playerHandOfSlot(m_board.text1->value());
+    showSlot(*m_board.deme2, m_board, cpuSlotOf(cpuChoice(m_rules, pick, m_context.random)));
 }
 
 void RoundEngine::onHanTick()
@@ -126,18 +113,23 @@ RoundOutcome RoundEngine::hantei()
 {
     const std::optional<int> player = playerSlotShown(m_board);
     if (!player) return RoundOutcome::NoDecision;
-    auto cpuShows = [this](int slot) { return m_board.deme2->picture() == m_board.youso[static_cast<size_t>(slot)]->picture(); };
+    const Hand playerHand = playerHandOfSlot(*player);
+    // Whether deme2 shows a computer hand that gives `verdict` against the player's.
+    auto cpuGives = [&](RoundOutcome verdict) {
+        const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+        return cpu && judge(playerHand, cpuHandOfSlot(*cpu)) == verdict;
+    };
     // Three tests in this order, each reading deme2 anew; a tie blanks it, so at most one holds.
     RoundOutcome outcome = RoundOutcome::NoDecision;
-    if (cpuShows(cpuSlotThatTies(*player))) {
+    if (cpuGives(RoundOutcome::Tie)) {
         onTie();
         outcome = RoundOutcome::Tie;
     }
-    if (cpuShows(cpuSlotThatLoses(*player))) {
+    if (cpuGives(RoundOutcome::PlayerPoint)) {
         onPlayerPoint();
         outcome = RoundOutcome::PlayerPoint;
     }
-    if (cpuShows(cpuSlotThatBeats(*player))) {
+    if (cpuGives(RoundOutcome::CpuPoint)) {
         onCpuPoint();
         outcome = RoundOutcome::CpuPoint;
     }
@@ -156,7 +148,7 @@ void RoundEngine::onTie()
 void RoundEngine::onPlayerPoint()
 {
     // The new score runs the score board's check inside this write, before the cheer.
-    m_board.ten[2]->setText(QString::number(m_scoreBoard.playerScore() + 1));
+    m_board.ten[kPlayerScore]->setText(QString::number(m_scoreBoard.playerScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
     if (m_scoreBoard.playerScore() >= kWinningScore) return;
     sound::soundPlay(sound::kCheer);
@@ -167,7 +159,7 @@ void RoundEngine::onPlayerPoint()
 
 void RoundEngine::onCpuPoint()
 {
-    m_board.ten[0]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
+    m_board.ten[kCpuScore]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
     if (m_scoreBoard.cpuScore() >= kWinningScore) return;
     sound::soundPlay(sound::kLaugh);
@@ -181,4 +173,4 @@ void RoundEngine::onKatiTick()
     m_board.katiT->setEnabled(false);
 }
 
-}  // namespace game
+}  // namespace game::round

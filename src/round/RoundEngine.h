@@ -1,11 +1,14 @@
 #pragma once
 // Plays the rounds of a match on one game screen: the count-in, the three play modes, the computer's hand,
-// the judge and the score board's reactions. It wires itself to the board's events when constructed.
+// the judge, the score board's reactions and the match end. It wires itself to the board's events when constructed.
 
 #include "game/Types.h"
 #include "round/Board.h"
+#include "round/LevelMusic.h"
 #include "round/LevelRules.h"
+#include "round/MatchEnd.h"
 #include "round/Roulettes.h"
+#include "round/Rules.h"
 #include "round/ScoreBoard.h"
 
 #include <functional>
@@ -15,13 +18,14 @@ namespace platform {
 class RandomSource;
 }
 
-namespace game {
+namespace game::round {
 
 struct RoundContext {
     Level level;
     RouletteCounters& counters;
     platform::RandomSource& random;
     std::function<void()> unlockNextLevel;  // the player won a Normal or Strong match
+    int clientHeightTwips = 0;              // the window's client area, where the credits roll
 };
 
 inline const QString kFirstCall = QStringLiteral("じゃん");
@@ -29,8 +33,7 @@ inline const QString kSecondCall = QStringLiteral("け ん");
 inline const QString kFirstTieCall = QStringLiteral("あ い");
 inline const QString kSecondTieCall = QStringLiteral("こ で");
 
-// The play mode for a total of both scores, and the name the mode label shows for it.
-PlayMode modeForTotal(int total);
+// The name the mode label shows for a play mode.
 QString modeName(PlayMode mode);
 
 class RoundEngine {
@@ -45,6 +48,8 @@ public:
     RoundOutcome hantei();
 
     const ScoreBoard& scoreBoard() const { return m_scoreBoard; }
+    LevelMusic& music() { return m_music; }
+    MatchEnd& matchEnd() { return m_matchEnd; }
 
 private:
     void onGoClick();
@@ -66,7 +71,9 @@ private:
     RoundContext m_context;
     LevelRules m_rules;
     Roulettes m_roulettes;
+    LevelMusic m_music;
+    MatchEnd m_matchEnd;
     ScoreBoard m_scoreBoard;
 };
 
-}  // namespace game
+}  // namespace game::round

@@ -1,25 +1,21 @@
 #pragma once
-// The score board's reactions to its labels: reach at 4 points, the match end at 5 with its result text,
-// music and blink, the unlock of the next level, and on the Strongest screen the start of the ending roll.
+// The score board's reactions to its labels: reach at 4 points, and at 5 the match end.
 
 #include "game/Types.h"
 #include "round/Board.h"
+#include "round/MatchEnd.h"
+#include "round/Rules.h"
 
 #include <QString>
 
-#include <functional>
+namespace game::round {
 
-namespace game {
-
+// What ten(7) and ten(8) say when a side's fourth point shows them.
 inline const QString kReach = QStringLiteral("リーチ");
-inline const QString kCpuWins = QStringLiteral("ＣＰＵの勝ち");
-inline const QString kPlayerWins = QStringLiteral("私の勝ち");
-inline constexpr int kReachScore = 4;
-inline constexpr int kWinningScore = 5;
 
 class ScoreBoard {
 public:
-    ScoreBoard(Board& board, Level level, std::function<void()> unlockNextLevel);
+    ScoreBoard(Board& board, MatchEnd& matchEnd);
     ScoreBoard(const ScoreBoard&) = delete;
     ScoreBoard& operator=(const ScoreBoard&) = delete;
 
@@ -28,21 +24,11 @@ public:
 
     int cpuScore() const;
     int playerScore() const;
-    bool matchOver() const { return m_matchOver; }
+    bool matchOver() const { return m_matchEnd.over(); }
 
 private:
-    void cpuWin();
-    void playerWin();
-    void stopLevelMusic();
-    void startEnding();
-    void onSyouriTick();
-    void onSyouri2Tick();
-
     Board& m_board;
-    Level m_level;
-    std::function<void()> m_unlockNextLevel;
-    // Set as a match ends, before its result text is written and so before the nested check that it runs.
-    bool m_matchOver = false;
+    MatchEnd& m_matchEnd;
 };
 
-}  // namespace game
+}  // namespace game::round

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace game {
+namespace game::screens {
 
 // Which picture a picture element holds when the screen opens.
 enum class Art { None, RockUp, ScissorsUp, PaperUp, PaperDown, RockDown, ScissorsDown, Cheer, Silhouette };
@@ -44,7 +44,8 @@ struct ButtonDesign {
     bool shown = true;
 };
 
-// An element of a game screen by its design name and, for a group, its index.
+// An element of a game screen by its design name (explained beside round::Board) and, for a group, its
+// index.
 enum class Element { Deme, Deme2, Youso, Gourei, Ten, Go, Teisi, Teisi2, Command1, Command2, Katip, Watasi, Endme };
 struct ElementRef {
     Element element;
@@ -86,4 +87,4 @@ struct GameDesign {
 
 const GameDesign& gameDesign(Level level);
 
-}  // namespace game
+}  // namespace game::screens

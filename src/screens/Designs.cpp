@@ -1,7 +1,8 @@
 #include "game/Credits.h"
+#include "round/RoundEngine.h"
 #include "screens/Design.h"
 
-namespace game {
+namespace game::screens {
 namespace {
 
 using platform::FontSpec;
@@ -69,32 +70,32 @@ GameDesign make(Level level, const LevelLook& look)
 
     d.deme2 = {box(level, {5003, 1403, 4883, 1463}, 2475, 2475), Art::None, true, true};
     d.deme = {box(level, {5033, 5453, 4913, 5513}, 2475, 2475), Art::None, true, true};
-    d.youso[0] = {box(level, {4163, 8070, 4043, 8130}, 1275, 1275), Art::RockUp, false};
-    d.youso[1] = {box(level, {5618, 8070, 5498, 8130}, 1275, 1275), Art::ScissorsUp, false};
-    d.youso[2] = {box(level, {7073, 8070, 6953, 8130}, 1275, 1275), Art::PaperUp, false};
-    d.youso[3] = {box(level, {2340, -60, 2220, 0}, 1275, 1275), Art::PaperDown, false};
-    d.youso[4] = {box(level, {1230, 0, 1110, 60}, 1275, 1275), Art::RockDown, false};
-    d.youso[5] = {box(level, {120, 390, 0, 450}, 1275, 1275), Art::ScissorsDown, false};
-    d.youso[6] = {box(level, {3630, 60, 3510, 120}, 465, 495), Art::None, false};
+    d.youso[kPlayerRock] = {box(level, {4163, 8070, 4043, 8130}, 1275, 1275), Art::RockUp, false};
+    d.youso[kPlayerScissors] = {box(level, {5618, 8070, 5498, 8130}, 1275, 1275), Art::ScissorsUp, false};
+    d.youso[kPlayerPaper] = {box(level, {7073, 8070, 6953, 8130}, 1275, 1275), Art::PaperUp, false};
+    d.youso[kCpuPaper] = {box(level, {2340, -60, 2220, 0}, 1275, 1275), Art::PaperDown, false};
+    d.youso[kCpuRock] = {box(level, {1230, 0, 1110, 60}, 1275, 1275), Art::RockDown, false};
+    d.youso[kCpuScissors] = {box(level, {120, 390, 0, 450}, 1275, 1275), Art::ScissorsDown, false};
+    d.youso[kBlankSlot] = {box(level, {3630, 60, 3510, 120}, 465, 495), Art::None, false};
     d.katip = {box(level, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false};
 
-    d.gourei0 = {box(level, {4448, 4020, 4328, 4080}, 3615, 1200), QStringLiteral("じゃん"), FontSpec{kPop, 60},
+    d.gourei0 = {box(level, {4448, 4020, 4328, 4080}, 3615, 1200), round::kFirstCall, FontSpec{kPop, 60},
                  look.chantColour, Sizing::ToTextKeepCentre, false, false};
 
     const FontSpec score{kGothic, 48, true};
     const FontSpec reach{kGothic, 21.75, true, true};
-    d.ten[0] = LabelDesign{box(level, {8190, 2040, 8070, 2100}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
-    d.ten[1] = LabelDesign{box(level, {8190, 4170, 8070, 4230}, 1215, 1005), QStringLiteral("対"), score, kScoreColour};
-    d.ten[2] = LabelDesign{box(level, {8190, 6360, 8070, 6420}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
-    d.ten[3] = LabelDesign{look.cpuNameBox, look.cpuName, FontSpec{kGothic, 30, true}, look.cpuNameColour, Sizing::Box,
+    d.ten[kCpuScore] = LabelDesign{box(level, {8190, 2040, 8070, 2100}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
+    d.ten[kVersus] = LabelDesign{box(level, {8190, 4170, 8070, 4230}, 1215, 1005), QStringLiteral("対"), score, kScoreColour};
+    d.ten[kPlayerScore] = LabelDesign{box(level, {8190, 6360, 8070, 6420}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
+    d.ten[kCpuName] = LabelDesign{look.cpuNameBox, look.cpuName, FontSpec{kGothic, 30, true}, look.cpuNameColour, Sizing::Box,
                            true};
-    d.ten[4] = LabelDesign{box(level, {3270, 6420, 3150, 6510}, 1545, 555), QStringLiteral("わたし"),
+    d.ten[kPlayerName] = LabelDesign{box(level, {3270, 6420, 3150, 6510}, 1545, 555), QStringLiteral("わたし"),
                            FontSpec{kGothic, 27.75, true}, look.playerNameColour, Sizing::ToTextKeepCentre};
-    d.ten[5] = LabelDesign{box(level, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour,
+    d.ten[kModeLabel] = LabelDesign{box(level, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour,
                            Sizing::ToTextKeepCentre};
-    d.ten[7] = LabelDesign{box(level, {9600, 2310, 9480, 2370}, 1215, 435), QStringLiteral("リーチ"), reach,
+    d.ten[kCpuReach] = LabelDesign{box(level, {9600, 2310, 9480, 2370}, 1215, 435), round::kReach, reach,
                            kReachColour, Sizing::ToTextKeepLeft, false, false};
-    d.ten[8] = LabelDesign{box(level, {9600, 6570, 9480, 6630}, 1215, 435), QStringLiteral("リーチ"), reach,
+    d.ten[kPlayerReach] = LabelDesign{box(level, {9600, 6570, 9480, 6630}, 1215, 435), round::kReach, reach,
                            kReachColour, Sizing::ToTextKeepLeft, false, false};
 
     const FontSpec stop{kGothic, 18, true};
@@ -110,7 +111,7 @@ GameDesign make(Level level, const LevelLook& look)
 
     if (level == Level::Strongest) {
         d.watasi = PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false};
-        d.ten[6] = LabelDesign{{11580, 4920, 1035, 885}, QStringLiteral("勝"), score, kScoreColour, Sizing::Box,
+        d.ten[kWinMark] = LabelDesign{{11580, 4920, 1035, 885}, QStringLiteral("勝"), score, kScoreColour, Sizing::Box,
                                false, false};
         for (int i = 0; i < kEndmeCount; ++i) {
             // The lines wait just below the client area; the ninth sits 30 twips lower than the rest.
@@ -153,4 +154,4 @@ const std::array<GameDesign, kLevelCount>& designs()
 
 const GameDesign& gameDesign(Level level) { return designs()[static_cast<size_t>(levelIndex(level))]; }
 
-}  // namespace game
+}  // namespace game::screens

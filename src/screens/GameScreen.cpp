@@ -1,11 +1,10 @@
 #include "screens/GameScreen.h"
 
 #include "platform/TimerService.h"
-#include "screens/EndingRoll.h"
 #include "screens/Pictures.h"
 #include "sound/Sound.h"
 
-namespace game {
+namespace game::screens {
 namespace {
 
 void applyLabel(platform::Label& label, const LabelDesign& d)
@@ -39,16 +38,16 @@ void applyButton(Button& button, const ButtonDesign& d)
 }  // namespace
 
 GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers, platform::RandomSource& random,
-                       RouletteCounters& counters, GameScreenHooks hooks)
+                       round::RouletteCounters& counters, GameScreenHooks hooks)
     : m_design(design), m_hooks(std::move(hooks)), m_text1(design.text1), m_text2(design.text2)
 {
     build();
     buildTimers(timers);
-    m_engine = std::make_unique<RoundEngine>(
-        m_board, RoundContext{m_design.level, counters, random, [this] {
+    m_engine = std::make_unique<round::RoundEngine>(
+        m_board, round::RoundContext{m_design.level, counters, random, [this] {
                                   if (m_hooks.unlockNextLevel) m_hooks.unlockNextLevel();
-                              }});
-    if (m_board.endingT) m_ending = std::make_unique<EndingRoll>(m_board, 0, m_design.heightTwips);
+                              },
+                              m_design.heightTwips});
 }
 
 GameScreen::~GameScreen() = default;
@@ -116,26 +115,25 @@ void GameScreen::build()
 
 void GameScreen::buildTimers(platform::TimerService& timers)
 {
-    const LevelRules rules = levelRules(m_design.level);
+    const round::LevelRules rules = round::levelRules(m_design.level);
     const sound::LevelSound& music = sound::levelSound(m_design.level);
     auto make = [&](const char* name, int interval) {
         m_timerStore.push_back(std::make_unique<platform::Timer>(timers, name, interval));
         m_timerList.push_back(m_timerStore.back().get());
         return m_timerStore.back().get();
     };
-    m_board.goT = make("goT", kGoMs);
-    m_board.goureiT = make("goureiT", kGoureiMs);
-    m_board.goureiTT = make("goureiTT", kGoureiTTMs);
-    m_board.goureiT2 = make("goureiT2", kGoureiT2Ms);
-    m_board.hanT = make("hanT", kHanMs);
+    m_board.goT = make("goT", round::kGoMs);
+    m_board.goureiT = make("goureiT", round::kGoureiMs);
+    m_board.goureiTT = make("goureiTT", round::kGoureiTTMs);
+    m_board.goureiT2 = make("goureiT2", round::kGoureiT2Ms);
+    m_board.hanT = make("hanT", round::kHanMs);
     m_board.katiT = make("katiT", rules.katiMs);
     m_board.atodasiT = make("atodasiT", rules.atodasiLateMs);
     m_board.taiT = make("taiT", rules.taiMs);
-    m_board.syouri = make("syouri", kSyouriMs);
-    m_board.syouri2 = make("syouri2", kSyouriMs);
+    m_board.syouri = make("syouri", round::kSyouriMs);
+    m_board.syouri2 = make("syouri2", round::kSyouriMs);
     m_board.roopT = make("roopT", music.loopIntervalMs);
-    if (m_design.level == Level::Strongest) m_board.endingT = make("endingT", kEndingMs);
-    m_board.roopT->setOnTick([this] { onMusicLoop(); });
+    if (m_design.level == Level::Strongest) m_board.endingT = make("endingT", round::kEndingMs);
 }
 
 QWidget* GameScreen::widget(ElementRef ref) const
@@ -178,9 +176,7 @@ void GameScreen::applyTabOrder()
 
 void GameScreen::load()
 {
-    const sound::LevelSound& music = sound::levelSound(m_design.level);
-    sound::soundPlay(music.levelMusic);
-    if (music.loopsOnLoad) m_board.roopT->setEnabled(true);
+    m_engine->music().start();
 }
 
 void GameScreen::show()
@@ -192,10 +188,8 @@ void GameScreen::show()
 
 void GameScreen::unload()
 {
-    const sound::LevelSound& music = sound::levelSound(m_design.level);
-    sound::soundClose(music.levelMusic);
+    m_engine->music().stop();
     if (m_design.level == Level::Strongest) sound::soundClose(sound::kEndingMusic);
-    m_board.roopT->setEnabled(false);
     m_board.katiT->setEnabled(false);
     stopAllTimers();
     if (m_hooks.closed) m_hooks.closed();
@@ -206,11 +200,4 @@ void GameScreen::stopAllTimers()
     for (platform::Timer* timer : m_timerList) timer->setEnabled(false);
 }
 
-void GameScreen::onMusicLoop()
-{
-    const std::string_view music = sound::levelSound(m_design.level).levelMusic;
-    sound::soundClose(music);
-    sound::soundPlay(music);
-}
-
-}  // namespace game
+}  // namespace game::screens

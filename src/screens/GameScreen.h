@@ -14,9 +14,7 @@ class RandomSource;
 class TimerService;
 }  // namespace platform
 
-namespace game {
-
-class EndingRoll;
+namespace game::screens {
 
 struct GameScreenHooks {
     std::function<void()> closed;           // after the screen's own close steps
@@ -27,7 +25,7 @@ struct GameScreenHooks {
 class GameScreen {
 public:
     GameScreen(const GameDesign& design, platform::TimerService& timers, platform::RandomSource& random,
-               RouletteCounters& counters, GameScreenHooks hooks);
+               round::RouletteCounters& counters, GameScreenHooks hooks);
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;
     ~GameScreen();
@@ -40,11 +38,11 @@ public:
 
     const GameDesign& design() const { return m_design; }
     Level level() const { return m_design.level; }
-    Board& board() { return m_board; }
+    round::Board& board() { return m_board; }
     platform::Window& window() { return *m_window; }
     QWidget* widget(ElementRef ref) const;
     const std::vector<platform::Timer*>& timers() const { return m_timerList; }
-    EndingRoll* endingRoll() { return m_ending.get(); }
+    round::EndingRoll* endingRoll() { return m_engine->matchEnd().roll(); }
 
 private:
     void build();
@@ -52,7 +50,6 @@ private:
     void applyStacking();
     void applyTabOrder();
     void unload();
-    void onMusicLoop();
 
     const GameDesign& m_design;
     GameScreenHooks m_hooks;
@@ -61,9 +58,8 @@ private:
     std::vector<platform::Timer*> m_timerList;
     platform::TextField m_text1;
     platform::TextField m_text2;
-    Board m_board;
-    std::unique_ptr<RoundEngine> m_engine;
-    std::unique_ptr<EndingRoll> m_ending;
+    round::Board m_board;
+    std::unique_ptr<round::RoundEngine> m_engine;
 };
 
-}  // namespace game
+}  // namespace game::screens

@@ -1,13 +1,13 @@
 #include "screens/Navigation.h"
 
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/WarmUp.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
 #include <QMetaObject>
 
-namespace game {
+namespace game::screens {
 
 Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
     : m_timers(timers), m_random(random)
@@ -38,10 +38,10 @@ void Navigation::openLevel(Level level)
     m_game = std::make_unique<GameScreen>(gameDesign(level), m_timers, m_random,
                                           m_counters[static_cast<size_t>(levelIndex(level))],
                                           GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
-                                                          [](QWidget* owner) { openHomepage(owner); }});
+                                                          [](QWidget* owner) { shell::openHomepage(owner); }});
     m_game->load();
     m_title->window().hide();
-    if (EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
+    if (round::EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
     m_game->show();
     sound::soundClose(sound::kOpeningMusic);
 }
@@ -61,4 +61,4 @@ void Navigation::unlockAfter(Level level)
     else if (level == Level::Strong) m_title->command(Level::Strongest).setEnabled(true);
 }
 
-}  // namespace game
+}  // namespace game::screens

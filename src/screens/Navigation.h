@@ -17,7 +17,7 @@ class RandomSource;
 class TimerService;
 }  // namespace platform
 
-namespace game {
+namespace game::screens {
 
 class Navigation {
 public:
@@ -34,7 +34,7 @@ public:
 
     Title& title() { return *m_title; }
     GameScreen* gameScreen() { return m_game.get(); }
-    const RouletteCounters& counters(Level level) const { return m_counters[static_cast<size_t>(levelIndex(level))]; }
+    const round::RouletteCounters& counters(Level level) const { return m_counters[static_cast<size_t>(levelIndex(level))]; }
     // Drops a closed screen now rather than on the next pass of the event loop.
     void discardClosed() { m_closing.reset(); }
 
@@ -45,7 +45,7 @@ private:
 
     platform::TimerService& m_timers;
     platform::RandomSource& m_random;
-    std::array<RouletteCounters, kLevelCount> m_counters{};
+    std::array<round::RouletteCounters, kLevelCount> m_counters{};
     std::unique_ptr<Title> m_title;
     std::unique_ptr<GameScreen> m_game;
     std::unique_ptr<GameScreen> m_closing;
@@ -54,4 +54,4 @@ private:
     std::function<void()> m_onTitleShown;
 };
 
-}  // namespace game
+}  // namespace game::screens

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-namespace game {
+namespace game::screens {
 
 using platform::Picture;
 
@@ -49,4 +49,4 @@ const QPixmap& crabPixmap()
 
 QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
 
-}  // namespace game
+}  // namespace game::screens

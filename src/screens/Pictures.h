@@ -7,7 +7,7 @@
 
 #include <QCursor>
 
-namespace game {
+namespace game::screens {
 
 struct PictureSet {
     platform::PictureRef rockUp, scissorsUp, paperUp;
@@ -22,4 +22,4 @@ const PictureSet& pictures();
 const QPixmap& crabPixmap();
 QCursor crabCursor();
 
-}  // namespace game
+}  // namespace game::screens

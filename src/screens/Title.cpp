@@ -4,7 +4,7 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
-namespace game {
+namespace game::screens {
 
 using platform::FontSpec;
 using platform::kGothic;
@@ -44,12 +44,12 @@ void Title::build()
         bool wrap;
     };
     const LabelRow labels[] = {
-        {0, {2497, 300, 5040, 720}, QStringLiteral("タマロク"), FontSpec{kPop, 36}, kTitleGreen,
+        {kTitleName, {2497, 300, 5040, 720}, QStringLiteral("タマロク"), FontSpec{kPop, 36}, kTitleGreen,
          Sizing::ToTextKeepCentre, false},
-        {1, {555, 1530, 8940, 885},
+        {kTitleRules, {555, 1530, 8940, 885},
          QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"),
          FontSpec{kGothic, 21.75}, 0x004000, Sizing::Box, true},
-        {5, {7710, 960, 1890, 285}, QStringLiteral("お読みください"), FontSpec{kGothic, 14.25, true, false, true},
+        {kReadmeLink, {7710, 960, 1890, 285}, QStringLiteral("お読みください"), FontSpec{kGothic, 14.25, true, false, true},
          0x008000, Sizing::ToTextKeepCentre, false},
     };
     for (const LabelRow& row : labels) {
@@ -65,7 +65,7 @@ void Title::build()
         label->setOnClick([this, index] { onLabel1Click(index); });
         m_label1[static_cast<size_t>(index)] = label;
     }
-    m_label1[5]->setCursor(crab);
+    m_label1[kReadmeLink]->setCursor(crab);
 
     struct ButtonRow {
         Level level;
@@ -132,16 +132,16 @@ platform::PushButton& Title::command(Level level) const { return *m_command[stat
 
 void Title::blink()
 {
-    platform::Label& title = *m_label1[0];
+    platform::Label& title = *m_label1[kTitleName];
     title.setColour(title.colour() == kTitleGreen ? kTitleLightGreen : kTitleGreen);
 }
 
 void Title::onLabel1Click(int index)
 {
-    if (index != 5) return;
+    if (index != kReadmeLink) return;
     // The path passes through the hidden text box on its way to the shell.
-    m_text1.setText(fMyPath() + kReadmeName);
-    ShellEx(m_text1.text());
+    m_text1.setText(shell::fMyPath() + shell::kReadmeName);
+    shell::ShellEx(m_text1.text());
 }
 
-}  // namespace game
+}  // namespace game::screens

@@ -18,7 +18,14 @@ namespace platform {
 class TimerService;
 }
 
-namespace game {
+namespace game::screens {
+
+// The title keeps the design's names: label1 the title (blinking by timer1), the rules and the readme
+// link; command1..3 (here command(level)) the level buttons; youso the three hands in its corners; text1 the
+// hidden field the readme's path passes through.
+inline constexpr int kTitleName = 0;
+inline constexpr int kTitleRules = 1;
+inline constexpr int kReadmeLink = 5;
 
 inline constexpr std::uint32_t kTitleGreen = 0x00C000;
 inline constexpr std::uint32_t kTitleLightGreen = 0x80FF80;
@@ -41,7 +48,7 @@ public:
     void showFirst();
 
     platform::Window& window() { return *m_window; }
-    // Label1 has the members 0, 1 and 5.
+    // Label1 has the members kTitleName (0), kTitleRules (1) and kReadmeLink (5).
     platform::Label* label1(int index) const;
     // Command1, Command2, Command3: the level buttons.
     platform::PushButton& command(Level level) const;
@@ -64,4 +71,4 @@ private:
     std::unique_ptr<platform::Timer> m_timer1;
 };
 
-}  // namespace game
+}  // namespace game::screens

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace game {
+namespace game::screens {
 namespace {
 
 void drawText(QPainter& painter, const platform::FontSpec& face, const QString& text)
@@ -41,7 +41,7 @@ void warmUpGameScreens()
         drawText(painter, d.gourei0.font, d.gourei0.text + QStringLiteral("け ん あ い こ で"));
         for (const auto& label : d.ten)
             if (label) drawText(painter, label->font, label->text + QStringLiteral("12345ＣＰＵの勝ち私の勝ち"));
-        drawText(painter, d.ten[5]->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
+        drawText(painter, d.ten[kModeLabel]->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
         for (const LabelDesign& line : d.endme) drawText(painter, line.font, line.text);
         for (const ButtonDesign* b : {&d.go, &d.teisi, &d.teisi2, &d.command1, &d.command2})
             drawText(painter, b->font, b->text);
@@ -53,4 +53,4 @@ void warmUpGameScreens()
     }
 }
 
-}  // namespace game
+}  // namespace game::screens

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace game {
+namespace shell {
 namespace {
 
 // What a forked process writes back before it gives up; nothing arrives when the program started.
@@ -155,4 +155,4 @@ LaunchResult launchDetached(const std::string& program, const std::vector<std::s
     return {true, LaunchStage::None, 0};
 }
 
-}  // namespace game
+}  // namespace shell

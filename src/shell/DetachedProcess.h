@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace game {
+namespace shell {
 
 // Where a start failed.
 enum class LaunchStage { None, WorkingDirectory, Execute };
@@ -23,4 +23,4 @@ struct LaunchResult {
 LaunchResult launchDetached(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& workingDirectory);
 
-}  // namespace game
+}  // namespace shell

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-namespace game {
+namespace shell {
 namespace {
 
 const QString kOpenerName = QStringLiteral("xdg-open");
@@ -31,7 +31,7 @@ QString findOpener()
     const QStringList entries = searchPath().split(QLatin1Char(':'));
     for (const QString& entry : entries) {
         if (!QDir::isAbsolutePath(entry)) continue;
-        const QString candidate = QDir(entry).filePath(kOpenerName);
+        QString candidate = QDir(entry).filePath(kOpenerName);
         const QByteArray encoded = QFile::encodeName(candidate);
         if (QFileInfo(candidate).isFile() && ::access(encoded.constData(), X_OK) == 0) return candidate;
     }
@@ -108,4 +108,4 @@ void openHomepage(QWidget* owner)
     shellExecute(owner, QStringLiteral("open"), homepageUrl(), QString(), QString(), SW_SHOWNORMAL);
 }
 
-}  // namespace game
+}  // namespace shell

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace game {
+namespace shell {
 
 inline constexpr int SW_SHOWNORMAL = 1;
 inline const QString kReadmeName = QStringLiteral("お読みください.txt");
@@ -41,4 +41,4 @@ QString withTrailingSeparator(const QString& folder);
 QString homepageUrl();
 void openHomepage(QWidget* owner);
 
-}  // namespace game
+}  // namespace shell

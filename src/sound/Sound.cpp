@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace sound {
 namespace {
 
 constexpr std::array<LevelSound, game::kLevelCount> kLevels{{
-    {"yakyuban_01.mp3", "mario_clear.mid", 47000, true},
-    {"fc(mario3_tijou).mp3", "fc(mario3_world_clear).mid", 60000, true},
+    {kNormalMusic, kNormalVictory, 47000, true},
+    {kStrongMusic, kStrongVictory, 60000, true},
     // The Strongest tune loops like the others, so a long match never falls silent.
-    {"battle03.mid", kEndingMusic, 49000, true},
+    {kStrongestMusic, kEndingMusic, 49000, true},
 }};
 
 std::string command(std::string_view verb, std::string_view file)
@@ -29,9 +30,7 @@ const LevelSound& levelSound(game::Level level) { return kLevels[static_cast<siz
 
 bool isInventoryFile(std::string_view file)
 {
-    if (file == kOpeningMusic || file == kCheer || file == kLaugh || file == kDefeat || file == kEndingMusic) return true;
-    return std::any_of(kLevels.begin(), kLevels.end(),
-                       [&](const LevelSound& s) { return file == s.levelMusic || file == s.victoryMusic; });
+    return std::find(kInventory.begin(), kInventory.end(), file) != kInventory.end();
 }
 
 std::string playCommand(std::string_view file) { return command("play", file); }

@@ -3,17 +3,13 @@
 // sent to the media command interpreter. The interpreter's answer is not looked at.
 
 #include "game/Types.h"
+#include "sound/Inventory.h"
 
 #include <string>
 #include <string_view>
 
 namespace sound {
 
-inline constexpr std::string_view kOpeningMusic = "openmu2.mp3";
-inline constexpr std::string_view kCheer = "ki_kansei.mp3";
-inline constexpr std::string_view kLaugh = "wahaha.mp3";
-inline constexpr std::string_view kDefeat = "zannen.mp3";
-inline constexpr std::string_view kEndingMusic = "boss07.mid";
 
 struct LevelSound {
     std::string_view levelMusic;

@@ -9,6 +9,7 @@
 set -euo pipefail
 
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_BIN/sound_inventory.sh"
 source "$E2E_LIB_DIR/tones.sh"
 
 : "${E2E_PROGRAM:?}" "${E2E_BIN:?}" "${E2E_SOUNDS:?}" "${E2E_ARTIFACTS:?}"

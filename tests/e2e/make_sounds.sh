@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the end-to-end tests' sound files into a folder: sine tones encoded as MP3 (sox, then lame) and
 # one-note MIDI files from our own writer.
-# usage: make_sounds.sh OUT_DIR MIDI_TONE_TOOL
+# usage: make_sounds.sh OUT_DIR MIDI_TONE_TOOL SOUND_INVENTORY_SH
 set -euo pipefail
 out=$1
 midi_tone=$2
+source "$3"
 source "$(dirname "$0")/tones.sh"
 
 for tool in sox lame; do

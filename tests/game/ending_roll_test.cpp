@@ -1,16 +1,16 @@
 // The Strongest screen's credit roll: one line at a time rises 50 twips a tick from the bottom edge past the
 // top, is put back, and the next follows, in order and without end.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 #include "screens/GameScreen.h"
 
 #include <limits>
 
 namespace {
 
-class EndingRollTest : public RoundFixture {
+class CreditRoll : public RoundFixture {
 protected:
     static constexpr int kBottom = 9420;
 
@@ -22,14 +22,14 @@ protected:
     }
 
     static int startTop(int line, bool firstPass) { return line == 8 && firstPass ? 9450 : kBottom; }
-    game::EndingRoll& roll() { return *screen()->endingRoll(); }
-    void tick() { clock.advance(game::kEndingMs); }
+    game::round::EndingRoll& roll() { return *screen()->endingRoll(); }
+    void tick() { clock.advance(game::round::kEndingMs); }
 
     // The lines that are not where they wait, given how many have finished their first pass.
-    static std::vector<int> linesAway(const game::Board& b, int finished)
+    static std::vector<int> linesAway(const game::round::Board& b, int finished)
     {
         std::vector<int> away;
-        for (int i = 0; i < game::kEndmeCount; ++i)
+        for (int i = 0; i < game::screens::kEndmeCount; ++i)
             if (b.endme[static_cast<size_t>(i)]->topTwips() != startTop(i, i >= finished)) away.push_back(i);
         return away;
     }
@@ -37,33 +37,33 @@ protected:
 };
 
 // The design's line is 555 twips high; a screen of its own gets exactly that height, whatever the font.
-TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly)
+TEST_F(CreditRoll, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly)
 {
-    game::RouletteCounters counters;
-    game::GameScreen s(game::gameDesign(Level::Strongest), clock, random, counters, {});
-    game::Board& b = s.board();
+    game::round::RouletteCounters counters;
+    game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
+    game::round::Board& b = s.board();
     for (platform::Label* line : b.endme) {
         const platform::TwipsRect box{line->leftTwips(), line->topTwips(), line->widthTwips(), 555};
         line->setSizing(platform::Label::Sizing::Box);
         line->setGeometryTwips(box);
     }
-    game::EndingRoll& r = *s.endingRoll();
+    game::round::EndingRoll& r = *s.endingRoll();
     b.endingT->setEnabled(true);
-    clock.advance(game::kEndingMs);
+    clock.advance(game::round::kEndingMs);
     EXPECT_EQ(b.endme[0]->topTwips(), 9370);
 
     std::vector<int> ticksPerLine;
     std::vector<int> order{0};
     int ticks = 1;
     std::int32_t count = 0;
-    while (ticksPerLine.size() < 2 * game::kEndmeCount + 1) {
+    while (ticksPerLine.size() < 2 * game::screens::kEndmeCount + 1) {
         if (count == 0 && ticks == 200) {
             EXPECT_EQ(b.endme[0]->topTwips(), -580);
         }
-        clock.advance(game::kEndingMs);
+        clock.advance(game::round::kEndingMs);
         ++ticks;
         // Never more than one line away from where it waits.
-        ASSERT_LE(linesAway(b, std::min<int>(static_cast<int>(count), game::kEndmeCount)).size(), 1u);
+        ASSERT_LE(linesAway(b, std::min<int>(static_cast<int>(count), game::screens::kEndmeCount)).size(), 1u);
         if (r.endingCount() != count) {
             ASSERT_EQ(r.endingCount(), count + 1);
             count = r.endingCount();
@@ -74,7 +74,7 @@ TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPass
     }
     std::vector<int> expected;
     for (int pass = 0; pass < 2; ++pass)
-        for (int line = 0; line < game::kEndmeCount; ++line) expected.push_back(line == 8 && pass == 0 ? 202 : 201);
+        for (int line = 0; line < game::screens::kEndmeCount; ++line) expected.push_back(line == 8 && pass == 0 ? 202 : 201);
     expected.push_back(201);
     EXPECT_EQ(ticksPerLine, expected);
     // endme(0) comes again after endme(10); the count goes on past 11.
@@ -85,27 +85,27 @@ TEST_F(EndingRollTest, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPass
     s.stopAllTimers();
 }
 
-TEST_F(EndingRollTest, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
+TEST_F(CreditRoll, LineWhoseTopIsExactlyItsHeightAboveTheAreaIsGone)
 {
-    game::RouletteCounters counters;
-    game::GameScreen s(game::gameDesign(Level::Strongest), clock, random, counters, {});
-    game::Board& b = s.board();
+    game::round::RouletteCounters counters;
+    game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
+    game::round::Board& b = s.board();
     // A 580-twip line from 9420 reaches a top of exactly -580 after 200 moves.
     platform::Label& line = *b.endme[0];
     const platform::TwipsRect box{line.leftTwips(), line.topTwips(), line.widthTwips(), 580};
     line.setSizing(platform::Label::Sizing::Box);
     line.setGeometryTwips(box);
     b.endingT->setEnabled(true);
-    clock.advance(200 * game::kEndingMs);
+    clock.advance(200 * game::round::kEndingMs);
     EXPECT_EQ(line.topTwips(), -580);
     EXPECT_EQ(s.endingRoll()->endingCount(), 0);
-    clock.advance(game::kEndingMs);
+    clock.advance(game::round::kEndingMs);
     EXPECT_EQ(line.topTwips(), kBottom);
     EXPECT_EQ(s.endingRoll()->endingCount(), 1);
     s.stopAllTimers();
 }
 
-TEST_F(EndingRollTest, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone)
+TEST_F(CreditRoll, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone)
 {
     winStrongest();
     EXPECT_EQ(roll().endingCount(), 0);
@@ -134,14 +134,14 @@ TEST_F(EndingRollTest, FirstLineRisesFromTheBottomEdgeAndIsPutBackOnceWhollyGone
     EXPECT_EQ(linesAway(1), std::vector<int>{1});
 }
 
-TEST_F(EndingRollTest, LinesFollowInOrderOneAtATimeWithoutEnd)
+TEST_F(CreditRoll, LinesFollowInOrderOneAtATimeWithoutEnd)
 {
     winStrongest();
     std::vector<int> order{0};
     std::int32_t count = 0;
-    while (order.size() < 2 * game::kEndmeCount + 2) {
+    while (order.size() < 2 * game::screens::kEndmeCount + 2) {
         tick();
-        ASSERT_LE(linesAway(std::min<int>(static_cast<int>(count), game::kEndmeCount)).size(), 1u);
+        ASSERT_LE(linesAway(std::min<int>(static_cast<int>(count), game::screens::kEndmeCount)).size(), 1u);
         if (roll().endingCount() != count) {
             ASSERT_EQ(roll().endingCount(), count + 1);
             count = roll().endingCount();
@@ -149,12 +149,12 @@ TEST_F(EndingRollTest, LinesFollowInOrderOneAtATimeWithoutEnd)
         }
     }
     std::vector<int> expected;
-    for (int n = 0; n < 2 * game::kEndmeCount + 2; ++n) expected.push_back(n % 11);
+    for (int n = 0; n < 2 * game::screens::kEndmeCount + 2; ++n) expected.push_back(n % 11);
     EXPECT_EQ(order, expected);
     EXPECT_EQ(roll().endingCount(), 23);
 }
 
-TEST_F(EndingRollTest, EveryLineStartsAtTheSameLeftEdge)
+TEST_F(CreditRoll, EveryLineStartsAtTheSameLeftEdge)
 {
     winStrongest();
     int narrowest = std::numeric_limits<int>::max();
@@ -169,7 +169,7 @@ TEST_F(EndingRollTest, EveryLineStartsAtTheSameLeftEdge)
     for (platform::Label* line : board().endme) EXPECT_EQ(line->leftTwips(), 450);
 }
 
-TEST_F(EndingRollTest, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine)
+TEST_F(CreditRoll, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine)
 {
     winStrongest();
     for (int t = 0; t < 500; ++t) tick();
@@ -190,11 +190,11 @@ TEST_F(EndingRollTest, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine
     EXPECT_EQ(linesAway(0), std::vector<int>{0});
 }
 
-TEST_F(EndingRollTest, CountPastItsLargestValueGoesOnWithTheFirstLine)
+TEST_F(CreditRoll, CountPastItsLargestValueGoesOnWithTheFirstLine)
 {
-    game::RouletteCounters counters;
-    game::GameScreen s(game::gameDesign(Level::Strongest), clock, random, counters, {});
-    game::EndingRoll& r = *s.endingRoll();
+    game::round::RouletteCounters counters;
+    game::screens::GameScreen s(game::screens::gameDesign(Level::Strongest), clock, random, counters, {});
+    game::round::EndingRoll& r = *s.endingRoll();
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
     r.setEndingCount(top - 5);
     ASSERT_EQ(r.endingCount() % 11, 7);
@@ -203,7 +203,7 @@ TEST_F(EndingRollTest, CountPastItsLargestValueGoesOnWithTheFirstLine)
     for (int n = 0; n < 1100; ++n) {
         const int line = static_cast<int>(r.endingCount() % 11);
         if (lines.empty() || lines.back() != line) lines.push_back(line);
-        clock.advance(game::kEndingMs);
+        clock.advance(game::round::kEndingMs);
     }
     EXPECT_EQ(lines, (std::vector<int>{7, 8, 9, 10, 0, 1}));
     EXPECT_GE(r.endingCount(), 0);

@@ -1,7 +1,7 @@
 // Closing a game screen at any moment of a round or after the match end leaves no timer of it pending and
 // nothing of it happening later: only the title's blink goes on.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 #include <QApplication>
 

@@ -1,13 +1,13 @@
 // The end of a match at 5 points: the result text, the music stopped and the result sound sent once, the
 // blink of the winner's pair, the unlock of the next level, and on the Strongest screen the ending.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 
-using MatchEnd = RoundFixture;
+using MatchDecided = RoundFixture;
 
-TEST_F(MatchEnd, ComputersWinWhileThePlayerIsAtReach)
+TEST_F(MatchDecided, ComputersWinWhileThePlayerIsAtReach)
 {
     open(Level::Normal);
     reachScores(4, 4);
@@ -43,7 +43,7 @@ TEST_F(MatchEnd, ComputersWinWhileThePlayerIsAtReach)
     EXPECT_TRUE(board().go->isHidden());
 }
 
-TEST_F(MatchEnd, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
+TEST_F(MatchDecided, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
 {
     open(Level::Normal);
     reachScores(4, 4);
@@ -74,7 +74,7 @@ TEST_F(MatchEnd, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
 }
 
-TEST_F(MatchEnd, UnlocksLastTheRunAndLosingNeverLocks)
+TEST_F(MatchDecided, UnlocksLastTheRunAndLosingNeverLocks)
 {
     // Open the levels by their own buttons, as a player would.
     auto openByButton = [this](Level level) {
@@ -105,9 +105,9 @@ TEST_F(MatchEnd, UnlocksLastTheRunAndLosingNeverLocks)
     EXPECT_TRUE(title().command(Level::Strongest).isEnabled());
 }
 
-TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
+TEST_F(MatchDecided, StrongestWinClearsTheBoardAndStartsTheEnding)
 {
-    game::GameScreen& s = open(Level::Strongest);
+    game::screens::GameScreen& s = open(Level::Strongest);
     reachScores(4, 4);
     clock.advance(3000);  // the last cheer ends
     takeCommands();
@@ -137,9 +137,9 @@ TEST_F(MatchEnd, StrongestWinClearsTheBoardAndStartsTheEnding)
     EXPECT_TRUE(commands().empty());
 }
 
-TEST_F(MatchEnd, StrongestLossIsLikeAnyOtherLoss)
+TEST_F(MatchDecided, StrongestLossIsLikeAnyOtherLoss)
 {
-    game::GameScreen& s = open(Level::Strongest);
+    game::screens::GameScreen& s = open(Level::Strongest);
     const std::uint32_t background = s.window().background();
     reachScores(4, 2);
     clock.advance(3000);  // the last cheer ends
@@ -156,7 +156,7 @@ TEST_F(MatchEnd, StrongestLossIsLikeAnyOtherLoss)
     EXPECT_EQ(board().endme[0]->topTwips(), 9420);
 }
 
-TEST_F(MatchEnd, ReopeningAfterAMatchEndStartsAFreshMatch)
+TEST_F(MatchDecided, ReopeningAfterAMatchEndStartsAFreshMatch)
 {
     for (Level level : {Level::Normal, Level::Strongest}) {
         SCOPED_TRACE(static_cast<int>(level));
@@ -164,7 +164,7 @@ TEST_F(MatchEnd, ReopeningAfterAMatchEndStartsAFreshMatch)
         const std::uint32_t background = screen()->window().background();
         reachScores(4, 5);
         closeScreen();
-        game::GameScreen& s = open(level);
+        game::screens::GameScreen& s = open(level);
         EXPECT_EQ(tenText(0), "0");
         EXPECT_EQ(tenText(2), "0");
         EXPECT_FALSE(tenShown(7));

@@ -1,7 +1,7 @@
 // A whole match: the play mode follows the total of the scores round by round, and the board shows reach
 // at 4 points on either side or both.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 
@@ -25,18 +25,18 @@ TEST_F(MatchModes, MatchEndingFiveToFourRotatesThroughTheModes)
         click(board().go);
         clock.advance(kCountInMs);
         names.push_back(tenText(5));
-        played.push_back(game::modeForTotal(total));
+        played.push_back(game::round::modeForTotal(total));
         // Finish the round from here as the helper would have.
         switch (played.back()) {
         case PlayMode::NormalMode:
-            clock.advance(game::kGoureiT2Ms);
+            clock.advance(game::round::kGoureiT2Ms);
             scriptNormalCpu(Level::Normal, 3);
             click(board().youso[static_cast<size_t>(playerSlotFor(outcome, 3))]);
             break;
         case PlayMode::LatePlayMode: stopLateOn(playerSlotFor(outcome, cpuShows())); break;
         case PlayMode::TimingMode: stopTimingFor(outcome); break;
         }
-        clock.advance(game::kHanMs);
+        clock.advance(game::round::kHanMs);
     }
     EXPECT_EQ(played, expected);
     const QString n = QStringLiteral("ノーマルモード"), l = QStringLiteral("あとだしモード"),

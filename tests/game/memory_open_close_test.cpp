@@ -45,7 +45,7 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
     int visits = 0;
     int screensOpened = 0;
     const auto visit = [&] {
-        game::GameScreen& g = open(levels[visits % 3]);
+        game::screens::GameScreen& g = open(levels[visits % 3]);
         ++screensOpened;
         click(g.board().go);
         clock.advance(kIntoTheRoundMs);
@@ -55,12 +55,12 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
         commands().clear();
     };
 
-    // The program readies the game screens' fonts and pictures on a timer of its own after the title shows.
-    // Doing it here, twice, keeps that one-time growth out of the measurement whenever that timer fires: the
-    // second pass leaves its scratch image's memory with the allocator, where the timer's pass finds it.
-    game::warmUpGameScreens();
+    // The program readies the game screens' fonts and pictures once the title has first painted. Doing it
+    // here, twice, keeps that one-time growth out of the measurement whenever that paint comes: the second
+    // pass leaves its scratch image's memory with the allocator, where the paint's pass finds it.
+    game::screens::warmUpGameScreens();
     for (int i = 0; i < kWarmUpVisits; ++i) visit();
-    game::warmUpGameScreens();
+    game::screens::warmUpGameScreens();
     const long before = residentKiB();
     for (int i = 0; i < kVisits; ++i) visit();
     const long after = residentKiB();

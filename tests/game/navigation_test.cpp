@@ -7,7 +7,7 @@
 
 using game::Level;
 
-using Navigation = GameFixture;
+using ScreenSwitching = GameFixture;
 
 struct ScreenWindow {
     Level level;
@@ -16,13 +16,13 @@ struct ScreenWindow {
     QColor background;
 };
 
-class NavigationPerLevel : public GameFixture, public ::testing::WithParamInterface<ScreenWindow> {};
+class ScreenSwitchingPerLevel : public GameFixture, public ::testing::WithParamInterface<ScreenWindow> {};
 
-TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
+TEST_P(ScreenSwitchingPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
 {
     const ScreenWindow s = GetParam();
     const QPoint titleAt = title().window().pos();
-    game::GameScreen& g = open(s.level);
+    game::screens::GameScreen& g = open(s.level);
     EXPECT_FALSE(title().window().isVisible());
     EXPECT_TRUE(g.window().isVisible());
     EXPECT_EQ(g.window().windowTitle(), s.caption);
@@ -38,12 +38,12 @@ TEST_P(NavigationPerLevel, OpeningHidesTheTitleAndClosingShowsItAgainInPlace)
     EXPECT_EQ(exits, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NavigationPerLevel,
+INSTANTIATE_TEST_SUITE_P(Levels, ScreenSwitchingPerLevel,
                          ::testing::Values(ScreenWindow{Level::Normal, "tamaroku", {834, 622}, {192, 255, 192}},
                                            ScreenWindow{Level::Strong, "tamaroku2", {827, 634}, {255, 255, 192}},
                                            ScreenWindow{Level::Strongest, "tamaroku3", {823, 628}, {255, 192, 255}}));
 
-TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
+TEST_F(ScreenSwitching, CloseBoxActsLikeTheCloseButton)
 {
     open(Level::Normal);
     takeCommands();
@@ -59,10 +59,10 @@ TEST_F(Navigation, CloseBoxActsLikeTheCloseButton)
     EXPECT_TRUE(title().window().isVisible());
 }
 
-TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
+TEST_F(ScreenSwitching, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
 {
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        game::GameScreen& g = open(level);
+        game::screens::GameScreen& g = open(level);
         // Switch every timer of the screen on, as play would at one moment or another.
         for (platform::Timer* t : g.timers()) t->setEnabled(true);
         clock.advance(15);
@@ -76,11 +76,11 @@ TEST_F(Navigation, ClosingInTheMiddleOfAnythingLeavesOnlyTheTitleRunning)
 }
 
 // The program opens its sound output then: the hook must come after the title is on screen, once.
-TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
+TEST(ProgramStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
 {
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
-    game::Navigation navigation(clock, random);
+    game::screens::Navigation navigation(clock, random);
     int shown = 0;
     navigation.setOnTitleShown([&] { ++shown; });
     navigation.start();
@@ -93,7 +93,7 @@ TEST(NavigationStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
+TEST_F(ScreenSwitching, OnlyTheTitlesCloseEndsTheProgram)
 {
     open(Level::Normal);
     closeScreen();
@@ -103,17 +103,17 @@ TEST_F(Navigation, OnlyTheTitlesCloseEndsTheProgram)
     EXPECT_EQ(commands().back(), "close \"openmu2.mp3\"");
 }
 
-TEST_F(Navigation, EveryOpeningBuildsTheScreenAfresh)
+TEST_F(ScreenSwitching, EveryOpeningBuildsTheScreenAfresh)
 {
-    game::GameScreen& first = open(Level::Strongest);
+    game::screens::GameScreen& first = open(Level::Strongest);
     first.board().ten[2]->setText("5");
     first.board().window->setBackground(0);
-    first.board().atodasiT->setInterval(game::levelRules(Level::Strongest).atodasiTimingMs);
+    first.board().atodasiT->setInterval(game::round::levelRules(Level::Strongest).atodasiTimingMs);
     first.board().endme[0]->setTopTwips(100);
     closeScreen();
-    game::GameScreen& again = open(Level::Strongest);
+    game::screens::GameScreen& again = open(Level::Strongest);
     EXPECT_EQ(again.board().ten[2]->text(), "0");
     EXPECT_EQ(again.board().window->background(), 0xFFC0FFu);
-    EXPECT_EQ(again.board().atodasiT->interval(), game::levelRules(Level::Strongest).atodasiLateMs);
+    EXPECT_EQ(again.board().atodasiT->interval(), game::round::levelRules(Level::Strongest).atodasiLateMs);
     EXPECT_EQ(again.board().endme[0]->topTwips(), 9420);
 }

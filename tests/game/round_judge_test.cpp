@@ -1,7 +1,7 @@
 // The computer's hand in the normal mode, biased on the higher levels at each level's threshold, and the
 // judge's verdict for every pair of hands, including a player display that shows no hand.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
             // The fair draw is aimed at the slot the player's hand beats, so a cheat cannot look like it.
             const int fairSlot = game::cpuSlotThatLoses(pick);
             click(board().go);
-            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            clock.advance(kCountInMs + game::round::kGoureiT2Ms);
             constexpr double sentinel = 0.123;
             random.push(c.percent);
             random.push(handValue(fairSlot));
@@ -41,7 +41,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
                 EXPECT_EQ(random.next(), handValue(fairSlot));
                 random.next();
             }
-            clock.advance(game::kHanMs);
+            clock.advance(game::round::kHanMs);
             EXPECT_EQ(playerScore(), c.fair ? 1 : 0);
             EXPECT_EQ(cpuScore(), c.fair ? 0 : 1);
             closeScreen();
@@ -59,7 +59,7 @@ TEST_F(RoundJudge, NormalLevelMakesOneFairDrawWhateverThePick)
     for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
         for (int k = 0; k < 3; ++k, ++n) {
             click(board().go);
-            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            clock.advance(kCountInMs + game::round::kGoureiT2Ms);
             // One number per round: a percentage draw first would take it and use the next for the hand.
             random.push(draws[n]);
             random.push(0.999);
@@ -93,10 +93,10 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
             open(Level::Normal);
             takeCommands();
             click(board().go);
-            clock.advance(kCountInMs + game::kGoureiT2Ms);
+            clock.advance(kCountInMs + game::round::kGoureiT2Ms);
             scriptNormalCpu(Level::Normal, cpu);
             click(board().youso[static_cast<size_t>(pick)]);
-            clock.advance(game::kHanMs);
+            clock.advance(game::round::kHanMs);
             const RoundOutcome expected = outcomeOf(pick, cpu);
             // Rock ties Rock (4), beats Scissors (5), loses to Paper (3); the others follow round the cycle.
             const int tying[] = {4, 5, 3};
@@ -127,7 +127,7 @@ TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
     const auto before = pending();
     takeCommands();
     board().hanT->setEnabled(true);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(tenText(0), "0");
     EXPECT_EQ(tenText(2), "0");
     EXPECT_EQ(board().text2->text(), "0");
@@ -140,7 +140,7 @@ TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
     open(Level::Strong);
     board().deme2->setPicture(board().youso[3]->picture());
     board().hanT->setEnabled(true);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore() + playerScore(), 0);
     EXPECT_EQ(cpuShows(), 3);
 }
@@ -152,7 +152,7 @@ TEST_F(RoundJudge, ComputerDisplayWithoutAHandDecidesNothing)
     board().deme2->setPicture(board().youso[game::kBlankSlot]->picture());
     takeCommands();
     board().hanT->setEnabled(true);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore() + playerScore(), 0);
     EXPECT_TRUE(commands().empty());
     EXPECT_TRUE(board().go->isVisible());

@@ -1,7 +1,7 @@
 // The late-play and timing roulettes: their hands in order at each level's pace, their counters carried
 // on across rounds, modes and visits, and the Stop presses that take any mouse button and no key.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 #include "screens/GameScreen.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Roulette = RoundFixture;
+using RouletteModes = RoundFixture;
 
 struct Pace {
     Level level;
@@ -19,7 +19,7 @@ struct Pace {
 };
 constexpr Pace kPaces[] = {{Level::Normal, 250, 600, 900}, {Level::Strong, 180, 450, 750}, {Level::Strongest, 130, 250, 550}};
 
-TEST_F(Roulette, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
+TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
 {
     for (const Pace& pace : kPaces) {
         SCOPED_TRACE(static_cast<int>(pace.level));
@@ -49,19 +49,19 @@ TEST_F(Roulette, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
         EXPECT_EQ(tenText(5), "あとだしモード");
         press(board().teisi);
         EXPECT_EQ(tenText(5), "");
-        clock.advance(game::kHanMs - 1);
+        clock.advance(game::round::kHanMs - 1);
         EXPECT_EQ(playerShows(), (start + 7) % 3);
         closeScreen();
     }
 }
 
-TEST_F(Roulette, TimingModeStepsBothHandsAtTheirOwnPaces)
+TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
 {
     for (const Pace& pace : kPaces) {
         SCOPED_TRACE(static_cast<int>(pace.level));
         open(pace.level);
         reachScores(1, 1);
-        const game::RouletteCounters before = nav->counters(pace.level);
+        const game::round::RouletteCounters before = nav->counters(pace.level);
         click(board().go);
         clock.advance(kCountInMs);
         EXPECT_EQ(tenText(5), "タイミングモード");
@@ -94,7 +94,7 @@ TEST_F(Roulette, TimingModeStepsBothHandsAtTheirOwnPaces)
     }
 }
 
-TEST_F(Roulette, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
+TEST_F(RouletteModes, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
 {
     open(Level::Strongest);
     reachScores(1, 1);
@@ -102,13 +102,13 @@ TEST_F(Roulette, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
     clock.advance(kCountInMs);
     clock.advance(249);
     press(board().teisi2);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore(), 2);
     EXPECT_EQ(playerScore(), 1);
     EXPECT_EQ(commands().back(), play("wahaha.mp3"));
 }
 
-TEST_F(Roulette, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
+TEST_F(RouletteModes, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
 {
     open(Level::Normal);
     reachScores(1, 1);
@@ -123,7 +123,7 @@ TEST_F(Roulette, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
     EXPECT_FALSE(playerBlank());
 }
 
-TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
+TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
 {
     open(Level::Strong);
     playRound(RoundOutcome::CpuPoint);
@@ -132,7 +132,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     random.push(handValue(3));
     clock.advance(kCountInMs);
     stopLateOn(1);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     ASSERT_EQ(playerScore(), 1);  // Scissors beat the computer's Paper
     // Timing: Rock until the first step, which shows Paper, the hand after Scissors.
     click(board().go);
@@ -152,7 +152,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     clock.advance(750);
     EXPECT_EQ(cpuShows(), 4);
     press(board().teisi2);
-    const game::RouletteCounters kept = nav->counters(Level::Strong);
+    const game::round::RouletteCounters kept = nav->counters(Level::Strong);
     EXPECT_EQ(kept.taiCount, 2);
 
     // A closed and reopened screen goes on from the same counters.
@@ -168,7 +168,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     clock.advance(180);
     EXPECT_EQ(playerShows(), firstStep);
     press(board().teisi);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     ASSERT_EQ(playerScore(), 2);
     // The next timing round's computer roulette shows the hand after the one it last showed.
     click(board().go);
@@ -182,7 +182,7 @@ TEST_F(Roulette, RoulettesCarryOnAcrossRoundsModesAndVisits)
     EXPECT_EQ(nav->counters(Level::Normal).taiCount, 0);
 }
 
-TEST_F(Roulette, AnyMouseButtonStopsAndNoKeyDoes)
+TEST_F(RouletteModes, AnyMouseButtonStopsAndNoKeyDoes)
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(static_cast<int>(button));
@@ -213,7 +213,7 @@ TEST_F(Roulette, AnyMouseButtonStopsAndNoKeyDoes)
     EXPECT_TRUE(isPending("hanT"));
 }
 
-TEST_F(Roulette, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
+TEST_F(RouletteModes, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
 {
     open(Level::Normal);
     playRound(RoundOutcome::CpuPoint);
@@ -235,21 +235,21 @@ TEST_F(Roulette, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     clock.advance(1);
     EXPECT_EQ(playerShows(), 0);
     press(board().teisi);  // Rock beats the computer's Scissors
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(playerScore(), 1);
     EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
     EXPECT_FALSE(board().go->isHidden());
 }
 
-TEST_F(Roulette, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
+TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
 {
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
     // A screen of its own, on counters near their end.
-    game::RouletteCounters counters{top - 3, top - 2};
+    game::round::RouletteCounters counters{top - 3, top - 2};
     ASSERT_EQ(counters.atodasiCount % 3, 1);
     ASSERT_EQ(counters.taiCount % 3, 2);
-    game::GameScreen screen(game::gameDesign(Level::Normal), clock, random, counters, {});
-    game::Board& b = screen.board();
+    game::screens::GameScreen screen(game::screens::gameDesign(Level::Normal), clock, random, counters, {});
+    game::round::Board& b = screen.board();
     b.ten[2]->setText(QStringLiteral("1"));
     b.ten[0]->setText(QStringLiteral("1"));
     QTest::mouseClick(b.go, Qt::LeftButton);

@@ -1,7 +1,7 @@
 // A round runs from the start click through the chanted count-in, the mode chosen from the scores, the pick
 // and the judge, each step at its own millisecond.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(RoundSequence, PickShowsBothHandsAtOnceAndTheJudgeComesASecondLater)
 {
     open(Level::Normal);
     click(board().go);
-    clock.advance(kCountInMs + game::kGoureiT2Ms);
+    clock.advance(kCountInMs + game::round::kGoureiT2Ms);
     random.push(handValue(5));  // the computer's Scissors
     click(board().youso[1]);
     EXPECT_EQ(playerShows(), 1);
@@ -162,10 +162,10 @@ TEST_F(RoundSequence, TiesReplayWithTheTieCallInTheSameModeWithoutTheStartButton
         EXPECT_EQ(tenText(5), "ノーマルモード");
         EXPECT_EQ(board().gourei0->text(), "あ い");
         EXPECT_TRUE(board().go->isHidden());
-        clock.advance(game::kGoureiT2Ms);
+        clock.advance(game::round::kGoureiT2Ms);
         scriptNormalCpu(Level::Normal, game::cpuSlotThatTies(2));
         click(board().youso[2]);
-        clock.advance(game::kHanMs);
+        clock.advance(game::round::kHanMs);
         EXPECT_EQ(board().text2->text(), "1");
         EXPECT_EQ(cpuScore() + playerScore(), 0);
     }
@@ -193,7 +193,7 @@ TEST_F(RoundSequence, TieInTheRoulettesReplaysTheirMode)
     EXPECT_EQ(cpuShows(), 3);
     EXPECT_TRUE(playerBlank());
     stopLateOn(1);
-    clock.advance(game::kHanMs);
+    clock.advance(game::round::kHanMs);
     EXPECT_EQ(playerScore(), 2);
     // Timing: a tie puts Rock and Paper back into the displays.
     EXPECT_EQ(playRound(RoundOutcome::Tie), PlayMode::TimingMode);

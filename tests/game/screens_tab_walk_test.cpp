@@ -1,7 +1,7 @@
 // The Tab key walks each game screen's shown buttons in its designed order in every phase of a round, the
 // Stop buttons included while they are shown, and no key on a focused Stop does anything.
 
-#include "round_helpers.h"
+#include "RoundFixture.h"
 
 #include "screens/GameScreen.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using game::Element;
+using game::screens::Element;
 
 // What shows the round has reached, and so which buttons the walk can meet.
 enum class Phase { Opening, Normal, LatePlay, Timing };
@@ -68,7 +68,7 @@ protected:
         if (phase == Phase::LatePlay) random.push(handValue(4));
         click(board().go);
         clock.advance(kCountInMs);
-        if (phase == Phase::Normal) clock.advance(game::kGoureiT2Ms);
+        if (phase == Phase::Normal) clock.advance(game::round::kGoureiT2Ms);
     }
 
     // The focus after each of `steps` presses of `key`, starting where the focus is.

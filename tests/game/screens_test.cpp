@@ -10,8 +10,8 @@
 #include <cmath>
 #include <set>
 
-using game::Element;
-using game::ElementRef;
+using game::screens::Element;
+using game::screens::ElementRef;
 using game::Level;
 using platform::px;
 
@@ -44,8 +44,8 @@ class ScreenAtOpening : public GameFixture, public ::testing::WithParamInterface
 
 TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
 {
-    game::GameScreen& g = open(GetParam());
-    game::Board& b = g.board();
+    game::screens::GameScreen& g = open(GetParam());
+    game::round::Board& b = g.board();
     std::set<QWidget*> expected{b.deme, b.deme2, b.ten[0], b.ten[1], b.ten[2], b.ten[3], b.ten[4], b.ten[5],
                                 b.go,   b.command1, b.command2};
     std::set<QWidget*> visible;
@@ -75,8 +75,8 @@ TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
 
 TEST_P(ScreenAtOpening, EachSlotHoldsItsOwnPicture)
 {
-    game::Board& b = open(GetParam()).board();
-    const game::PictureSet& p = game::pictures();
+    game::round::Board& b = open(GetParam()).board();
+    const game::screens::PictureSet& p = game::screens::pictures();
     const std::array<platform::PictureRef, 6> slotPictures{p.rockUp, p.scissorsUp, p.paperUp, p.paperDown, p.rockDown,
                                                     p.scissorsDown};
     for (size_t i = 0; i < slotPictures.size(); ++i) EXPECT_EQ(b.youso[i]->picture(), slotPictures[i]) << i;
@@ -94,8 +94,8 @@ TEST_P(ScreenAtOpening, EachSlotHoldsItsOwnPicture)
 
 TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
 {
-    const game::GameDesign& d = game::gameDesign(GetParam());
-    game::Board& b = open(GetParam()).board();
+    const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
+    game::round::Board& b = open(GetParam()).board();
     EXPECT_EQ(b.deme->geometry(), d.deme.box.toPixels());
     EXPECT_EQ(b.youso[1]->geometry(), d.youso[1].box.toPixels());
     EXPECT_EQ(b.ten[0]->geometry(), d.ten[0]->box.toPixels());
@@ -109,8 +109,8 @@ TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
 
 TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
 {
-    const game::GameDesign& d = game::gameDesign(GetParam());
-    game::Board& b = open(GetParam()).board();
+    const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
+    game::round::Board& b = open(GetParam()).board();
     for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
         b.ten[5]->setText(QString::fromUtf8(text));
         EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0, d.ten[5]->box.left + d.ten[5]->box.width / 2.0,
@@ -129,10 +129,10 @@ using Screens = GameFixture;
 
 TEST_F(Screens, StrongestShowsNoneOfItsEndingElementsAtOpening)
 {
-    game::Board& b = open(Level::Strongest).board();
+    game::round::Board& b = open(Level::Strongest).board();
     EXPECT_TRUE(b.watasi->isHidden());
     EXPECT_TRUE(b.ten[6]->isHidden());
-    for (int i = 0; i < game::kEndmeCount; ++i) {
+    for (int i = 0; i < game::screens::kEndmeCount; ++i) {
         platform::Label* line = b.endme[static_cast<size_t>(i)];
         EXPECT_FALSE(line->isHidden());
         EXPECT_EQ(line->topTwips(), i == 8 ? 9450 : 9420);
@@ -146,7 +146,7 @@ TEST_F(Screens, StrongestShowsNoneOfItsEndingElementsAtOpening)
 TEST_F(Screens, OnlyStrongestHasTheWinMarkAndTheEndingLines)
 {
     for (Level level : {Level::Normal, Level::Strong}) {
-        game::Board& b = open(level).board();
+        game::round::Board& b = open(level).board();
         EXPECT_EQ(b.ten[6], nullptr);
         EXPECT_EQ(b.watasi, nullptr);
         EXPECT_EQ(b.endme[0], nullptr);
@@ -158,7 +158,7 @@ TEST_F(Screens, OnlyStrongestHasTheWinMarkAndTheEndingLines)
 TEST_F(Screens, ButtonsLieAboveEveryLabelAndPictureAndTheListedOrderHolds)
 {
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        game::GameScreen& g = open(level);
+        game::screens::GameScreen& g = open(level);
         const auto& stacking = g.design().stacking;
         for (size_t i = 1; i < stacking.size(); ++i)
             EXPECT_GT(zIndex(g.widget(stacking[i - 1])), zIndex(g.widget(stacking[i]))) << int(level) << " " << i;
@@ -172,7 +172,7 @@ TEST_F(Screens, ButtonsLieAboveEveryLabelAndPictureAndTheListedOrderHolds)
 
 TEST_F(Screens, OverlapsInPlayShowTheUpperElement)
 {
-    game::Board& b = open(Level::Strongest).board();
+    game::round::Board& b = open(Level::Strongest).board();
     // A rising credit line passes behind the silhouette and behind the buttons at the top right.
     b.watasi->show();
     const QPoint overSilhouette = b.watasi->geometry().center();
@@ -203,7 +203,7 @@ TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
                                                                 Element::Teisi2, Element::Go, Element::Teisi}},
                          Row{Level::Strongest, Element::Go, {Element::Teisi, Element::Go, Element::Teisi2,
                                                              Element::Command1, Element::Command2}}}) {
-        game::GameScreen& g = open(r.level);
+        game::screens::GameScreen& g = open(r.level);
         EXPECT_EQ(g.window().focusWidget(), g.widget({r.focus}));
         // At opening the Stop buttons are hidden, so the tab key passes over them.
         std::vector<QWidget*> shown;
@@ -222,11 +222,11 @@ TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
 
 TEST_F(Screens, EnterClosesTheStrongScreenAtOnceButStartsARoundElsewhere)
 {
-    game::GameScreen& strong = open(Level::Strong);
+    game::screens::GameScreen& strong = open(Level::Strong);
     QTest::keyClick(strong.window().focusWidget(), Qt::Key_Return);
     EXPECT_EQ(screen(), nullptr);
     for (Level level : {Level::Normal, Level::Strongest}) {
-        game::GameScreen& g = open(level);
+        game::screens::GameScreen& g = open(level);
         QTest::keyClick(g.window().focusWidget(), Qt::Key_Return);
         ASSERT_NE(screen(), nullptr);
         EXPECT_TRUE(g.board().go->isHidden());
@@ -237,7 +237,7 @@ TEST_F(Screens, EnterClosesTheStrongScreenAtOnceButStartsARoundElsewhere)
 
 TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
 {
-    game::GameScreen& g = open(Level::Normal);
+    game::screens::GameScreen& g = open(Level::Normal);
     takeCommands();
     for (QWidget* w : {static_cast<QWidget*>(g.board().ten[0]), static_cast<QWidget*>(g.board().ten[3]),
                        static_cast<QWidget*>(g.board().deme), static_cast<QWidget*>(g.board().deme2)})
@@ -251,7 +251,7 @@ TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
 
 TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
 {
-    game::Board& b = open(GetParam()).board();
+    game::round::Board& b = open(GetParam()).board();
     platform::Label& name = *b.ten[3];
     const QFontMetrics metrics(name.font());
     const QRect lines = metrics.boundingRect(QRect(0, 0, name.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
@@ -259,6 +259,6 @@ TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
     EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
     // The first line holds the whole "ＣＰＵ/".
     EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
-    const QRect design = game::gameDesign(GetParam()).ten[3]->box.toPixels();
+    const QRect design = game::screens::gameDesign(GetParam()).ten[3]->box.toPixels();
     EXPECT_NEAR(name.geometry().center().x(), design.center().x(), 1);
 }

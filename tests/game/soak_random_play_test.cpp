@@ -34,7 +34,7 @@ protected:
     // A step of the round on its way: the count-in, the hand buttons to come, or the judge.
     bool roundTimerOn()
     {
-        const game::Board& b = board();
+        const game::round::Board& b = board();
         for (const platform::Timer* t : {b.goT, b.goureiT, b.goureiTT, b.goureiT2, b.hanT})
             if (t->enabled()) return true;
         return false;
@@ -125,7 +125,7 @@ protected:
             else openAtRandom();
             return;
         }
-        game::Board& b = board();
+        game::round::Board& b = board();
         if (matchOver()) {
             if (!m_counted) {
                 ++m_matches;

@@ -11,9 +11,9 @@
 using game::Level;
 using platform::px;
 
-using Title = GameFixture;
+using OpeningScreen = GameFixture;
 
-TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
+TEST_F(OpeningScreen, WindowAndElementsStandWhereTheDesignPutsThem)
 {
     platform::Window& w = title().window();
     EXPECT_EQ(w.windowTitle(), "tamaroku");
@@ -53,14 +53,14 @@ TEST_F(Title, WindowAndElementsStandWhereTheDesignPutsThem)
         EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
     }
     EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::crabPixmap().cacheKey());
-    EXPECT_EQ(title().youso(0).picture(), game::pictures().rockUp);
-    EXPECT_EQ(title().youso(1).picture(), game::pictures().scissorsUp);
-    EXPECT_EQ(title().youso(2).picture(), game::pictures().paperUp);
+    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::screens::crabPixmap().cacheKey());
+    EXPECT_EQ(title().youso(0).picture(), game::screens::pictures().rockUp);
+    EXPECT_EQ(title().youso(1).picture(), game::screens::pictures().scissorsUp);
+    EXPECT_EQ(title().youso(2).picture(), game::screens::pictures().paperUp);
     EXPECT_EQ(title().text1().text(), "Text1");
 }
 
-TEST_F(Title, NoTwoVisibleElementsOverlap)
+TEST_F(OpeningScreen, NoTwoVisibleElementsOverlap)
 {
     const QObjectList children = title().window().children();
     std::vector<QRect> boxes;
@@ -71,7 +71,7 @@ TEST_F(Title, NoTwoVisibleElementsOverlap)
         for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
 }
 
-TEST_F(Title, TitleBlinksEvery300msAlsoWhileHidden)
+TEST_F(OpeningScreen, TitleBlinksEvery300msAlsoWhileHidden)
 {
     platform::Label& t = *title().label1(0);
     EXPECT_EQ(t.colour(), 0x00C000u);
@@ -90,7 +90,7 @@ TEST_F(Title, TitleBlinksEvery300msAlsoWhileHidden)
     EXPECT_EQ(t.colour(), 0x00C000u);
 }
 
-TEST_F(Title, LockedLevelsIgnoreClicks)
+TEST_F(OpeningScreen, LockedLevelsIgnoreClicks)
 {
     click(&title().command(Level::Strong));
     click(&title().command(Level::Strongest));
@@ -99,7 +99,7 @@ TEST_F(Title, LockedLevelsIgnoreClicks)
     EXPECT_EQ(commands().size(), 1u);
 }
 
-TEST_F(Title, EnterAndSpaceOnTheFocusedNormalButtonOpenTheNormalScreen)
+TEST_F(OpeningScreen, EnterAndSpaceOnTheFocusedNormalButtonOpenTheNormalScreen)
 {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         QWidget* focused = title().window().focusWidget();
@@ -111,7 +111,7 @@ TEST_F(Title, EnterAndSpaceOnTheFocusedNormalButtonOpenTheNormalScreen)
     }
 }
 
-TEST_F(Title, TabMovesThroughTheEnabledLevelButtonsInOrder)
+TEST_F(OpeningScreen, TabMovesThroughTheEnabledLevelButtonsInOrder)
 {
     platform::PushButton& normal = title().command(Level::Normal);
     EXPECT_EQ(normal.nextInFocusChain(), &title().command(Level::Strong));
@@ -120,7 +120,7 @@ TEST_F(Title, TabMovesThroughTheEnabledLevelButtonsInOrder)
     for (int i : {0, 1, 2}) EXPECT_EQ(title().youso(i).focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Title, UnlockedLevelsStayUnlockedThroughVisits)
+TEST_F(OpeningScreen, UnlockedLevelsStayUnlockedThroughVisits)
 {
     // What a won Normal match does to the title.
     title().command(Level::Strong).setEnabled(true);
@@ -136,11 +136,11 @@ TEST_F(Title, UnlockedLevelsStayUnlockedThroughVisits)
     EXPECT_EQ(screen()->level(), Level::Strong);
 }
 
-TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
+TEST_F(OpeningScreen, ANewRunStartsWithBothHigherLevelsLocked)
 {
     title().command(Level::Strong).setEnabled(true);
     title().command(Level::Strongest).setEnabled(true);
-    nav = std::make_unique<game::Navigation>(clock, random);
+    nav = std::make_unique<game::screens::Navigation>(clock, random);
     nav->start();
     EXPECT_FALSE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
@@ -148,9 +148,9 @@ TEST_F(Title, ANewRunStartsWithBothHigherLevelsLocked)
 
 // What the title shows before its first paint comes from pixels drawn at build time, at the usual screen
 // scales, and they are the drawings exactly as the program would render them.
-TEST_F(Title, ItsPicturesArePreDrawnAndMatchTheirDrawings)
+TEST_F(OpeningScreen, ItsPicturesArePreDrawnAndMatchTheirDrawings)
 {
-    const game::PictureSet& p = game::pictures();
+    const game::screens::PictureSet& p = game::screens::pictures();
     struct Shown {
         const char* name;
         platform::PictureRef picture;

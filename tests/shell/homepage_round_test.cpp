@@ -21,9 +21,9 @@ constexpr int kCpuSlot = game::kCpuFirstSlot;
 constexpr int kWinningSlot = 1;
 static_assert(game::cpuSlotThatLoses(kWinningSlot) == kCpuSlot);
 
-class HomepageDuringMatchTest : public OpenerFixture {
+class HomepageDuringMatch : public OpenerFixture {
 protected:
-    game::Board& board() { return world->board(); }
+    game::round::Board& board() { return world->board(); }
 
     int slotOf(const platform::PictureBox* display)
     {
@@ -35,8 +35,8 @@ protected:
     // Everything of the match that a player could see, hear or wait for.
     std::string matchState()
     {
-        game::GameScreen& screen = *world->screen();
-        game::Board& b = board();
+        game::screens::GameScreen& screen = *world->screen();
+        game::round::Board& b = board();
         std::ostringstream out;
         out << "now " << world->clock.now() << " next " << world->clock.nextDue().value_or(-1) << "\npending";
         for (const std::string& name : world->clock.pendingNames()) out << ' ' << name;
@@ -90,18 +90,18 @@ protected:
     void winRound()
     {
         const int total = board().ten[0]->text().toInt() + board().ten[2]->text().toInt();
-        const game::LevelRules rules = game::levelRules(world->screen()->level());
+        const game::round::LevelRules rules = game::round::levelRules(world->screen()->level());
         GameWorld::click(board().go);
         clickHomepage("the start click");
-        world->clock.advance(game::kGoMs);
+        world->clock.advance(game::round::kGoMs);
         clickHomepage("the first call");
-        world->clock.advance(game::kGoureiMs);
+        world->clock.advance(game::round::kGoureiMs);
         clickHomepage("the second call");
-        world->clock.advance(game::kGoureiTTMs);
+        world->clock.advance(game::round::kGoureiTTMs);
         clickHomepage("the mode choice");
-        switch (game::modeForTotal(total)) {
+        switch (game::round::modeForTotal(total)) {
         case PlayMode::NormalMode:
-            world->clock.advance(game::kGoureiT2Ms);
+            world->clock.advance(game::round::kGoureiT2Ms);
             clickHomepage("the hand buttons");
             GameWorld::click(board().youso[kWinningSlot]);
             break;
@@ -126,7 +126,7 @@ protected:
             break;
         }
         clickHomepage("the judging delay");
-        world->clock.advance(game::kHanMs);
+        world->clock.advance(game::round::kHanMs);
         clickHomepage("the judged point");
     }
 
@@ -135,7 +135,7 @@ protected:
     {
         const auto calls = opener.waitForCalls(static_cast<size_t>(m_clicks));
         for (const OpenerCall& call : calls) {
-            EXPECT_EQ(call.arguments, std::vector<std::string>{game::homepageUrl().toUtf8().toStdString()});
+            EXPECT_EQ(call.arguments, std::vector<std::string>{shell::homepageUrl().toUtf8().toStdString()});
             EXPECT_EQ(call.workingDirectory, canonical(elsewhere));
         }
     }
@@ -143,7 +143,7 @@ protected:
     int m_clicks = 0;
 };
 
-TEST_F(HomepageDuringMatchTest, ThroughAWonNormalMatchAndItsBlinkingResult)
+TEST_F(HomepageDuringMatch, ThroughAWonNormalMatchAndItsBlinkingResult)
 {
     world->open(Level::Normal);
     for (int point = 1; point <= 5; ++point) {
@@ -152,15 +152,15 @@ TEST_F(HomepageDuringMatchTest, ThroughAWonNormalMatchAndItsBlinkingResult)
     }
     EXPECT_EQ(board().ten[8]->text(), QStringLiteral("私の勝ち"));
     for (int blink = 0; blink < 4; ++blink) {
-        world->clock.advance(game::kSyouriMs / 2);
+        world->clock.advance(game::round::kSyouriMs / 2);
         clickHomepage("the blinking result");
-        world->clock.advance(game::kSyouriMs / 2);
+        world->clock.advance(game::round::kSyouriMs / 2);
     }
     EXPECT_TRUE(world->title().command(Level::Strong).isEnabled());
     expectEveryClickOpenedTheHomepage();
 }
 
-TEST_F(HomepageDuringMatchTest, ThroughAWonStrongestMatchAndItsEndingRoll)
+TEST_F(HomepageDuringMatch, ThroughAWonStrongestMatchAndItsEndingRoll)
 {
     world->open(Level::Strongest);
     for (int point = 1; point <= 5; ++point) {
@@ -169,7 +169,7 @@ TEST_F(HomepageDuringMatchTest, ThroughAWonStrongestMatchAndItsEndingRoll)
     }
     ASSERT_TRUE(world->board().endingT->enabled());
     for (int tick = 1; tick <= 250; ++tick) {
-        world->clock.advance(game::kEndingMs);
+        world->clock.advance(game::round::kEndingMs);
         if (tick % 25 == 0) clickHomepage("the ending roll");
     }
     // The roll went on: the first line has gone by and the second is on its way up.

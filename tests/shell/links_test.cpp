@@ -17,7 +17,7 @@ QString readmeBesideProgram()
            QStringLiteral("/お読みください.txt");
 }
 
-class LinksTest : public OpenerFixture {
+class ScreenLinks : public OpenerFixture {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
     const QString windows = tempPath(QStringLiteral("Windows フォルダ"));
 };
 
-TEST_F(LinksTest, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
+TEST_F(ScreenLinks, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
 {
     clickReadme();
     auto calls = opener.waitForCalls(1);
@@ -51,7 +51,7 @@ TEST_F(LinksTest, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
     EXPECT_EQ(world->screen(), nullptr);
 }
 
-TEST_F(LinksTest, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
+TEST_F(ScreenLinks, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
 {
     env.set("windir", QFile::encodeName(windows));
     clickReadme();
@@ -59,13 +59,13 @@ TEST_F(LinksTest, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].workingDirectory, canonical(windows));
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
-    EXPECT_TRUE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_TRUE(shell::ShellEx(readmeBesideProgram()));
 }
 
-TEST_F(LinksTest, AWindowsFolderThatDoesNotExistOpensNothing)
+TEST_F(ScreenLinks, AWindowsFolderThatDoesNotExistOpensNothing)
 {
     env.set("windir", QFile::encodeName(tempPath(QStringLiteral("no such folder"))));
-    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_FALSE(shell::ShellEx(readmeBesideProgram()));
     const auto commandsBefore = world->commands().size();
     clickReadme();
     EXPECT_TRUE(world->title().window().isVisible());
@@ -76,7 +76,7 @@ TEST_F(LinksTest, AWindowsFolderThatDoesNotExistOpensNothing)
     EXPECT_EQ(opener.waitForCalls(1).size(), 1u);
 }
 
-TEST_F(LinksTest, TheTitleAndTheRulesOpenNothing)
+TEST_F(ScreenLinks, TheTitleAndTheRulesOpenNothing)
 {
     GameWorld::click(world->title().label1(0));
     GameWorld::click(world->title().label1(1));
@@ -91,7 +91,7 @@ TEST_F(LinksTest, TheTitleAndTheRulesOpenNothing)
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
 }
 
-TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
+TEST_F(ScreenLinks, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
 {
     const QString address = QStringLiteral("https://tamaroku.example.org/遊び方?a=1&b='2';$(x) -y");
     env.set("TAMAROKU_HOMEPAGE_URL", address.toUtf8());
@@ -100,7 +100,7 @@ TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
 
     size_t expected = 0;
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        game::GameScreen& screen = world->open(level);
+        game::screens::GameScreen& screen = world->open(level);
         GameWorld::click(screen.board().command1);
         GameWorld::click(screen.board().command1);
         expected += 2;
@@ -116,13 +116,13 @@ TEST_F(LinksTest, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
     }
 }
 
-TEST_F(LinksTest, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
+TEST_F(ScreenLinks, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
 {
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
     env.set("TAMAROKU_HOMEPAGE_URL", QByteArray());
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral(TAMAROKU_HOMEPAGE_URL));
     env.set("TAMAROKU_HOMEPAGE_URL", "https://example.net/タマロク");
-    EXPECT_EQ(game::homepageUrl(), QStringLiteral("https://example.net/タマロク"));
+    EXPECT_EQ(shell::homepageUrl(), QStringLiteral("https://example.net/タマロク"));
 
     env.unset("TAMAROKU_HOMEPAGE_URL");
     GameWorld::click(world->open(Level::Normal).board().command1);
@@ -131,17 +131,17 @@ TEST_F(LinksTest, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{QByteArray(TAMAROKU_HOMEPAGE_URL).toStdString()});
 }
 
-TEST_F(LinksTest, WithoutAnOpenerTheLinksChangeNothing)
+TEST_F(ScreenLinks, WithoutAnOpenerTheLinksChangeNothing)
 {
     const QString empty = tempPath(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
     env.set("PATH", QFile::encodeName(empty));
     const auto windowsBefore = QApplication::topLevelWidgets().size();
 
-    EXPECT_FALSE(game::ShellEx(readmeBesideProgram()));
+    EXPECT_FALSE(shell::ShellEx(readmeBesideProgram()));
     clickReadme();
     EXPECT_TRUE(world->title().window().isVisible());
-    game::GameScreen& screen = world->open(Level::Normal);
+    game::screens::GameScreen& screen = world->open(Level::Normal);
     const auto commandsBefore = world->commands().size();
     GameWorld::click(screen.board().command1);
     EXPECT_EQ(world->screen(), &screen);

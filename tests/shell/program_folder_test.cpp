@@ -20,7 +20,7 @@ TEST(ProgramFolder, GetsOneSeparatorAtItsEnd)
         {QStringLiteral("/home/a b/タマロク"), QStringLiteral("/home/a b/タマロク/")},
     };
     for (const auto& [folder, expected] : cases) {
-        EXPECT_EQ(game::withTrailingSeparator(folder), expected) << folder.toStdString();
+        EXPECT_EQ(shell::withTrailingSeparator(folder), expected) << folder.toStdString();
     }
 }
 
@@ -28,15 +28,15 @@ TEST(ProgramFolder, IsTheFolderOfTheProgramFileWhateverTheWorkingDirectory)
 {
     const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
     ASSERT_FALSE(programFolder.isEmpty());
-    const QString before = game::fMyPath();
+    const QString before = shell::fMyPath();
     EXPECT_EQ(before, programFolder + u'/');
 
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     ScopedEnvironment env;
     ASSERT_TRUE(env.changeDirectory(elsewhere.path()));
-    EXPECT_EQ(game::fMyPath(), before);
-    EXPECT_FALSE(game::fMyPath().endsWith(QStringLiteral("//")));
+    EXPECT_EQ(shell::fMyPath(), before);
+    EXPECT_FALSE(shell::fMyPath().endsWith(QStringLiteral("//")));
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ReadmeTest : public ::testing::Test {
+class ReadmeDocument : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        beside = readAll(game::fMyPath() + game::kReadmeName);
-        ASSERT_FALSE(beside.isEmpty()) << "no readme beside " << game::fMyPath().toStdString();
+        beside = readAll(shell::fMyPath() + shell::kReadmeName);
+        ASSERT_FALSE(beside.isEmpty()) << "no readme beside " << shell::fMyPath().toStdString();
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8.decode(beside);
         ASSERT_FALSE(utf8.hasError()) << "the readme is not UTF-8";
@@ -34,19 +34,19 @@ protected:
     QStringList lines;
 };
 
-TEST_F(ReadmeTest, BesideTheProgramIsACopyOfOurs)
+TEST_F(ReadmeDocument, BesideTheProgramIsACopyOfOurs)
 {
-    EXPECT_EQ(beside, readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/assets/") + game::kReadmeName));
+    EXPECT_EQ(beside, readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/assets/") + shell::kReadmeName));
 }
 
-TEST_F(ReadmeTest, StatesEachLineOfTheEndingRoll)
+TEST_F(ReadmeDocument, StatesEachLineOfTheEndingRoll)
 {
     for (const QString& credit : game::kCreditLines) {
         EXPECT_TRUE(lines.contains(credit)) << credit.toStdString();
     }
 }
 
-TEST_F(ReadmeTest, CarriesTheLicenceOfTheProject)
+TEST_F(ReadmeDocument, CarriesTheLicenceOfTheProject)
 {
     const QByteArray licence = readAll(QStringLiteral(TAMAROKU_SOURCE_DIR "/LICENSE"));
     ASSERT_TRUE(licence.startsWith("MIT License\n"));

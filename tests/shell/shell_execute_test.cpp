@@ -45,7 +45,7 @@ int childProcessCount()
     return count;
 }
 
-class ShellExecuteTest : public ::testing::Test {
+class DesktopOpener : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
 
     static int open(const QString& file, const QString& directory = {})
     {
-        return game::shellExecute(nullptr, QStringLiteral("open"), file, QString(), directory, game::SW_SHOWNORMAL);
+        return shell::shellExecute(nullptr, QStringLiteral("open"), file, QString(), directory, shell::SW_SHOWNORMAL);
     }
 
     // After a refusal: nothing was started, and the opener still works for the next call.
@@ -79,7 +79,7 @@ protected:
     ScopedEnvironment env;
 };
 
-TEST_F(ShellExecuteTest, EveryFileReachesTheOpenerAsOneUntouchedArgument)
+TEST_F(DesktopOpener, EveryFileReachesTheOpenerAsOneUntouchedArgument)
 {
     const std::vector<QString> files{
         QStringLiteral("/tmp/a folder/お読みください.txt"),
@@ -115,7 +115,7 @@ TEST_F(ShellExecuteTest, EveryFileReachesTheOpenerAsOneUntouchedArgument)
     EXPECT_FALSE(QFileInfo::exists(QDir(ours).filePath(QStringLiteral("injected"))));
 }
 
-TEST_F(ShellExecuteTest, TheGivenFolderBecomesTheOpenersWorkingDirectory)
+TEST_F(DesktopOpener, TheGivenFolderBecomesTheOpenersWorkingDirectory)
 {
     const QString given = path(QStringLiteral("Windows フォルダ; $(x)"));
     ASSERT_TRUE(QDir().mkpath(given));
@@ -136,7 +136,7 @@ TEST_F(ShellExecuteTest, TheGivenFolderBecomesTheOpenersWorkingDirectory)
     EXPECT_EQ(inOurs, 1);
 }
 
-TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
+TEST_F(DesktopOpener, AFolderThatCannotBeEnteredIsAFailure)
 {
     QFile plain(path(QStringLiteral("a file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -144,33 +144,33 @@ TEST_F(ShellExecuteTest, AFolderThatCannotBeEnteredIsAFailure)
     const QString folders[] = {path(QStringLiteral("missing")), path(QStringLiteral("missing/deeper")),
                                plain.fileName()};
     for (const QString& folder : folders) {
-        EXPECT_EQ(open(QStringLiteral("readme"), folder), game::kShellPathNotFound) << folder.toStdString();
+        EXPECT_EQ(open(QStringLiteral("readme"), folder), shell::kShellPathNotFound) << folder.toStdString();
     }
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, OnlyTheOpenOperationOnAFileIsCarriedOut)
+TEST_F(DesktopOpener, OnlyTheOpenOperationOnAFileIsCarriedOut)
 {
     const QString operations[] = {QString(), QStringLiteral("edit"), QStringLiteral("print"),
                                   QStringLiteral("explore"), QStringLiteral("Open"), QStringLiteral("open "),
                                   QStringLiteral("runas")};
     for (const QString& operation : operations) {
-        EXPECT_EQ(game::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
-                  game::kShellNoAssociation)
+        EXPECT_EQ(shell::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
+                  shell::kShellNoAssociation)
             << '"' << operation.toStdString() << '"';
     }
     // Parameters would become a second argument of the opener.
-    EXPECT_EQ(game::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
-                                 QString(), game::SW_SHOWNORMAL),
-              game::kShellNoAssociation);
-    EXPECT_EQ(open(QString()), game::kShellFileNotFound);
+    EXPECT_EQ(shell::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
+                                 QString(), shell::SW_SHOWNORMAL),
+              shell::kShellNoAssociation);
+    EXPECT_EQ(open(QString()), shell::kShellFileNotFound);
     // A NUL would shorten the argument the opener sees.
-    EXPECT_EQ(open(QStringLiteral("readme.txt") + QChar(u'\0') + QStringLiteral("; other")), game::kShellFileNotFound);
-    EXPECT_EQ(open(QStringLiteral("readme"), ours + QChar(u'\0') + QStringLiteral("x")), game::kShellPathNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme.txt") + QChar(u'\0') + QStringLiteral("; other")), shell::kShellFileNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme"), ours + QChar(u'\0') + QStringLiteral("x")), shell::kShellPathNotFound);
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
+TEST_F(DesktopOpener, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
 {
     // An opener in our working directory must never be picked up through a relative entry.
     FakeOpener inOurs(ours);
@@ -182,7 +182,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
     for (const QByteArray& searchPath : {QFile::encodeName(empty), QByteArray(), QByteArray("rel"), QByteArray("."),
                                          QByteArray(":"), QByteArray("rel:") + QFile::encodeName(empty)}) {
         env.set("PATH", searchPath);
-        EXPECT_EQ(open(QStringLiteral("readme")), game::kShellFileNotFound) << searchPath.toStdString();
+        EXPECT_EQ(open(QStringLiteral("readme")), shell::kShellFileNotFound) << searchPath.toStdString();
     }
     env.set("PATH", QFile::encodeName(opener.folder()));
     expectNothingStarted();
@@ -190,7 +190,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerOnAnAbsolutePathEntryNothingStarts)
     EXPECT_TRUE(relative.calls().empty());
 }
 
-TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
+TEST_F(DesktopOpener, AnOpenerThatCannotRunIsAFailure)
 {
     struct Case {
         const char* what;
@@ -199,10 +199,10 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
         int expected;
     };
     const Case cases[] = {
-        {"not executable", QByteArray("#!/bin/sh\nexit 0\n"), false, game::kShellFileNotFound},
-        {"missing interpreter", QByteArray("#!/nonexistent/interpreter\n"), true, game::kShellFileNotFound},
+        {"not executable", QByteArray("#!/bin/sh\nexit 0\n"), false, shell::kShellFileNotFound},
+        {"missing interpreter", QByteArray("#!/nonexistent/interpreter\n"), true, shell::kShellFileNotFound},
         // A text without "#!" is no program; it is not handed to a shell either.
-        {"no program", QByteArray("touch injected\n"), true, game::kShellBadFormat},
+        {"no program", QByteArray("touch injected\n"), true, shell::kShellBadFormat},
     };
     for (const Case& c : cases) {
         const QString folder = path(QString::fromLatin1(c.what));
@@ -222,13 +222,13 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAFailure)
     // A folder named like the opener is no opener.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder/xdg-open"))));
     env.set("PATH", QFile::encodeName(path(QStringLiteral("folder"))));
-    EXPECT_EQ(open(QStringLiteral("readme")), game::kShellFileNotFound);
+    EXPECT_EQ(open(QStringLiteral("readme")), shell::kShellFileNotFound);
 
     env.set("PATH", QFile::encodeName(opener.folder()));
     expectNothingStarted();
 }
 
-TEST_F(ShellExecuteTest, TheOpenerRunsDetachedWithNothingOfOurs)
+TEST_F(DesktopOpener, TheOpenerRunsDetachedWithNothingOfOurs)
 {
     // Our standard input is a pipe and we hold a file open that is not marked close-on-exec.
     int pipeFds[2];
@@ -275,7 +275,7 @@ TEST_F(ShellExecuteTest, TheOpenerRunsDetachedWithNothingOfOurs)
     EXPECT_EQ(std::stoull(call.blockedSignals, nullptr, 16), 0u) << call.blockedSignals;
 }
 
-TEST_F(ShellExecuteTest, EveryCallStartsTheOpenerAgain)
+TEST_F(DesktopOpener, EveryCallStartsTheOpenerAgain)
 {
     for (int i = 0; i < 3; ++i) ASSERT_GT(open(QStringLiteral("same")), 32);
     const auto calls = opener.waitForCalls(3);

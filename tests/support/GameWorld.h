@@ -3,8 +3,8 @@
 // interpreter that records every command text instead of playing it.
 
 #include "media/Interpreter.h"
-#include "platform/Random.h"
-#include "platform/VirtualClock.h"
+#include "testing/ScriptedRandom.h"
+#include "testing/VirtualClock.h"
 #include "screens/Navigation.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ public:
     GameWorld()
     {
         m_previous = media::installInterpreter(&recorder);
-        nav = std::make_unique<game::Navigation>(clock, random);
+        nav = std::make_unique<game::screens::Navigation>(clock, random);
         nav->setOnExit([this] { ++exits; });
         nav->start();
     }
@@ -46,9 +46,9 @@ public:
         media::installInterpreter(m_previous);
     }
 
-    game::Title& title() { return nav->title(); }
-    game::GameScreen* screen() { return nav->gameScreen(); }
-    game::Board& board() { return nav->gameScreen()->board(); }
+    game::screens::Title& title() { return nav->title(); }
+    game::screens::GameScreen* screen() { return nav->gameScreen(); }
+    game::round::Board& board() { return nav->gameScreen()->board(); }
 
     std::vector<std::string>& commands() { return recorder.commands(); }
     std::vector<std::string> takeCommands()
@@ -66,7 +66,7 @@ public:
     }
 
     // Opens a level from the title, as its button would, unlocking it first if need be.
-    game::GameScreen& open(game::Level level)
+    game::screens::GameScreen& open(game::Level level)
     {
         title().command(level).setEnabled(true);
         click(&title().command(level));
@@ -83,7 +83,7 @@ public:
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
     RecordingInterpreter recorder;
-    std::unique_ptr<game::Navigation> nav;
+    std::unique_ptr<game::screens::Navigation> nav;
     int exits = 0;
 
 private:

@@ -4,6 +4,7 @@
 #include "FluidRenderer.h"
 #include "Mp3Writer.h"
 #include "Pieces.h"
+#include "sound/Inventory.h"
 
 #include <cstdio>
 #include <exception>
@@ -78,16 +79,16 @@ int main(int argc, char** argv)
         FluidRenderer renderer(argv[2]);
 
         std::printf("sound pack in %s\n", folder.string().c_str());
-        writeAudio(folder, "openmu2.mp3", renderOnce(renderer, composeOpening()));
-        writeAudio(folder, "yakyuban_01.mp3", renderLoop(renderer, composeNormalLevel(), 47.0));
-        writeAudio(folder, "fc(mario3_tijou).mp3", renderLoop(renderer, composeStrongLevel(), 60.0));
-        writeAudio(folder, "zannen.mp3", makeLostJingle(renderer));
-        writeAudio(folder, "ki_kansei.mp3", makeCheer());
-        writeAudio(folder, "wahaha.mp3", makeLaugh());
-        writeMidi(folder, "battle03.mid", composeStrongestLevel());
-        writeMidi(folder, "mario_clear.mid", composeNormalVictory());
-        writeMidi(folder, "fc(mario3_world_clear).mid", composeStrongVictory());
-        writeMidi(folder, "boss07.mid", composeCredits());
+        writeAudio(folder, std::string(sound::kOpeningMusic), renderOnce(renderer, composeOpening()));
+        writeAudio(folder, std::string(sound::kNormalMusic), renderLoop(renderer, composeNormalLevel(), 47.0));
+        writeAudio(folder, std::string(sound::kStrongMusic), renderLoop(renderer, composeStrongLevel(), 60.0));
+        writeAudio(folder, std::string(sound::kDefeat), makeLostJingle(renderer));
+        writeAudio(folder, std::string(sound::kCheer), makeCheer());
+        writeAudio(folder, std::string(sound::kLaugh), makeLaugh());
+        writeMidi(folder, std::string(sound::kStrongestMusic), composeStrongestLevel());
+        writeMidi(folder, std::string(sound::kNormalVictory), composeNormalVictory());
+        writeMidi(folder, std::string(sound::kStrongVictory), composeStrongVictory());
+        writeMidi(folder, std::string(sound::kEndingMusic), composeCredits());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "soundpack: %s\n", error.what());
         return 1;

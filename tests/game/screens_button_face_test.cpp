@@ -128,7 +128,7 @@ TEST_F(ButtonFace, FocusShowsOnAColouredButtonAndItsFaceStaysItsColour)
 
 TEST_F(ButtonFace, ButtonsWithThePlatformFaceDrawAsTheStyleDrawsThem)
 {
-    game::Board& b = open(Level::Normal).board();
+    game::round::Board& b = open(Level::Normal).board();
     for (platform::PushButton* button : {b.go, b.command2}) {
         SCOPED_TRACE(button->text().toStdString());
         button->clearFocus();

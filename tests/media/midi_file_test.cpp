@@ -28,7 +28,7 @@ MidiTrack noteTrack()
     return track;
 }
 
-TEST(MidiFile, WellFormedFileGivesItsLength)
+TEST(MidiParsing, WellFormedFileGivesItsLength)
 {
     const auto info = inspect(midiFile({noteTrack()}, 0));
     ASSERT_TRUE(info);
@@ -37,7 +37,7 @@ TEST(MidiFile, WellFormedFileGivesItsLength)
     EXPECT_EQ(info->tracks, 1);
 }
 
-TEST(MidiFile, TempoChangesInAnyTrackShapeTheSeconds)
+TEST(MidiParsing, TempoChangesInAnyTrackShapeTheSeconds)
 {
     MidiTrack conductor;
     conductor.tempo(500, 250000).end();  // twice as fast from tick 500 on
@@ -50,7 +50,7 @@ TEST(MidiFile, TempoChangesInAnyTrackShapeTheSeconds)
     EXPECT_EQ(info->tracks, 2);
 }
 
-TEST(MidiFile, ToleratesWhatFluidSynthReadsCorrectly)
+TEST(MidiParsing, ToleratesWhatFluidSynthReadsCorrectly)
 {
     MidiTrack running;  // running status, a missing end-of-track event, a text meta event
     running.noteOn(0, 0, 60).raw({0x10, 62, 90}).event(100, {0xFF, 0x01, 0x02, 'h', 'i'}).noteOff(100, 0, 60);

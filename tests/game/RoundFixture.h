@@ -14,7 +14,7 @@
 
 class RoundFixture : public GameFixture {
 protected:
-    static constexpr int kCountInMs = game::kGoMs + game::kGoureiMs + game::kGoureiTTMs;
+    static constexpr int kCountInMs = game::round::kGoMs + game::round::kGoureiMs + game::round::kGoureiTTMs;
 
     // The slot whose picture `display` holds, or -1 when it holds none of them.
     int slotOf(const platform::PictureBox* display)
@@ -42,7 +42,7 @@ protected:
     bool tenShown(int i) { return !board().ten[static_cast<size_t>(i)]->isHidden(); }
     int cpuScore() { return tenText(0).toInt(); }
     int playerScore() { return tenText(2).toInt(); }
-    game::LevelRules rules() { return game::levelRules(screen()->level()); }
+    game::round::LevelRules rules() { return game::round::levelRules(screen()->level()); }
 
     int count(const std::string& command)
     {
@@ -100,14 +100,14 @@ protected:
     game::PlayMode playRound(game::RoundOutcome outcome)
     {
         const game::Level level = screen()->level();
-        const game::PlayMode mode = game::modeForTotal(cpuScore() + playerScore());
+        const game::PlayMode mode = game::round::modeForTotal(cpuScore() + playerScore());
         constexpr int lateCpuSlot = 4;
         if (mode == game::PlayMode::LatePlayMode) random.push(handValue(lateCpuSlot));
         if (!board().go->isHidden()) click(board().go);
         clock.advance(kCountInMs);
         switch (mode) {
         case game::PlayMode::NormalMode: {
-            clock.advance(game::kGoureiT2Ms);
+            clock.advance(game::round::kGoureiT2Ms);
             const int cpuSlot = game::cpuSlotThatBeats(0);
             scriptNormalCpu(level, cpuSlot);
             click(board().youso[static_cast<size_t>(playerSlotFor(outcome, cpuSlot))]);
@@ -116,7 +116,7 @@ protected:
         case game::PlayMode::LatePlayMode: stopLateOn(playerSlotFor(outcome, lateCpuSlot)); break;
         case game::PlayMode::TimingMode: stopTimingFor(outcome); break;
         }
-        clock.advance(game::kHanMs);
+        clock.advance(game::round::kHanMs);
         return mode;
     }
 

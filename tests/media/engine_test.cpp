@@ -23,7 +23,7 @@ constexpr float kAmplitude = 0.25f;
 constexpr double kPresent = 0.15;  // a tone of kAmplitude measures about 0.25
 constexpr double kAbsent = 0.01;
 
-class EngineTest : public ::testing::Test {
+class Playback : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<AudioEngine> m_engine = manualEngine();
 };
 
-TEST_F(EngineTest, StateTableOfOnePlayback)
+TEST_F(Playback, StateTableOfOnePlayback)
 {
     AudioEngine& engine = *m_engine;
     EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
@@ -78,7 +78,7 @@ TEST_F(EngineTest, StateTableOfOnePlayback)
     EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
 }
 
-TEST_F(EngineTest, TwoFilesSoundTogether)
+TEST_F(Playback, TwoFilesSoundTogether)
 {
     m_engine->play("a440.mp3");
     m_engine->play("b660.mp3");
@@ -95,7 +95,7 @@ TEST_F(EngineTest, TwoFilesSoundTogether)
     EXPECT_LT(level(one, 660, 0.05, 0.4), kAbsent);
 }
 
-TEST_F(EngineTest, CloseSilencesItsFileAtOnceAndNoOther)
+TEST_F(Playback, CloseSilencesItsFileAtOnceAndNoOther)
 {
     m_engine->play("a440.mp3");
     m_engine->play("b660.mp3");
@@ -110,7 +110,7 @@ TEST_F(EngineTest, CloseSilencesItsFileAtOnceAndNoOther)
     EXPECT_EQ(m_engine->status("b660.mp3"), PlaybackStatus::Sounding);
 }
 
-TEST_F(EngineTest, CloseFadeIsOneBlockLong)
+TEST_F(Playback, CloseFadeIsOneBlockLong)
 {
     m_engine->play("a440.mp3");
     m_engine->waitIdle();
@@ -121,7 +121,7 @@ TEST_F(EngineTest, CloseFadeIsOneBlockLong)
     EXPECT_EQ(peakLevel(after, Mixer::kBlockFrames, framesOf(0.1) - Mixer::kBlockFrames), 0.0f);
 }
 
-TEST_F(EngineTest, FinishedFileStartsAgainFromItsBeginning)
+TEST_F(Playback, FinishedFileStartsAgainFromItsBeginning)
 {
     m_engine->play("short.mp3");
     m_engine->waitIdle();
@@ -136,7 +136,7 @@ TEST_F(EngineTest, FinishedFileStartsAgainFromItsBeginning)
     EXPECT_EQ(first, second);
 }
 
-TEST_F(EngineTest, SoundingFileIsNotRestartedByASecondPlay)
+TEST_F(Playback, SoundingFileIsNotRestartedByASecondPlay)
 {
     auto reference = manualEngine();
     reference->play("a440.mp3");
@@ -153,7 +153,7 @@ TEST_F(EngineTest, SoundingFileIsNotRestartedByASecondPlay)
     EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::Finished);
 }
 
-TEST_F(EngineTest, CloseThenPlayStartsFromTheBeginning)
+TEST_F(Playback, CloseThenPlayStartsFromTheBeginning)
 {
     auto reference = manualEngine();
     reference->play("a440.mp3");
@@ -170,7 +170,7 @@ TEST_F(EngineTest, CloseThenPlayStartsFromTheBeginning)
     EXPECT_EQ(renderSeconds(*m_engine, 0.2), fresh);
 }
 
-TEST_F(EngineTest, CloseBeforeTheWorkerLoadsKeepsItSilent)
+TEST_F(Playback, CloseBeforeTheWorkerLoadsKeepsItSilent)
 {
     m_engine->play("a440.mp3");
     m_engine->close("a440.mp3");
@@ -179,7 +179,7 @@ TEST_F(EngineTest, CloseBeforeTheWorkerLoadsKeepsItSilent)
     EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::NotOpen);
 }
 
-TEST_F(EngineTest, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
+TEST_F(Playback, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
 {
     EngineConfig config = manualConfig();
     config.outputHold = std::chrono::hours(1);
@@ -197,7 +197,7 @@ TEST_F(EngineTest, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
     gone.play("b660.mp3");
 }
 
-TEST_F(EngineTest, NamesAreFoundInTheWorkingDirectoryOfThePlay)
+TEST_F(Playback, NamesAreFoundInTheWorkingDirectoryOfThePlay)
 {
     ScratchDir elsewhere;
     const std::vector<std::string> before = m_dir.listing();
@@ -227,7 +227,7 @@ TEST_F(EngineTest, NamesAreFoundInTheWorkingDirectoryOfThePlay)
     EXPECT_TRUE(elsewhere.listing().empty());
 }
 
-TEST_F(EngineTest, OtherSampleRatesAreResampledToTheOutput)
+TEST_F(Playback, OtherSampleRatesAreResampledToTheOutput)
 {
     m_dir.write("slow.mp3", sineMp3(440, 0.5, 44100));
     m_dir.write("low.mp3", sineMp3(440, 0.5, 22050));
@@ -247,7 +247,7 @@ TEST_F(EngineTest, OtherSampleRatesAreResampledToTheOutput)
 
 // Silence after a limited passage leaves nothing behind once the limiter has released: the next loud
 // sound is limited exactly as by a fresh engine.
-TEST_F(EngineTest, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
+TEST_F(Playback, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
 {
     m_dir.write("loud300.mp3", sineMp3(300, 0.3, kRate, 0.9f));
     m_dir.write("loud450.mp3", sineMp3(450, 0.3, kRate, 0.9f));
@@ -268,7 +268,7 @@ TEST_F(EngineTest, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
     }
 }
 
-TEST_F(EngineTest, LoudOverlapsAreLimitedNotClipped)
+TEST_F(Playback, LoudOverlapsAreLimitedNotClipped)
 {
     const double tones[] = {300, 450, 700, 1100};
     for (const double hz : tones) m_dir.write(std::to_string(static_cast<int>(hz)) + ".mp3", sineMp3(hz, 1.0, kRate, 0.9f));

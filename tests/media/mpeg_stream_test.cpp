@@ -16,7 +16,7 @@ using Bytes = std::vector<unsigned char>;
 
 MpegCheck check(const Bytes& bytes) { return checkMpegStream(bytes.data(), bytes.size()); }
 
-TEST(MpegStream, HeaderFieldsAreRead)
+TEST(Mp3Decoding, HeaderFieldsAreRead)
 {
     const unsigned char mpeg1Layer3[] = {0xFF, 0xFB, 0x90, 0x64};  // 128 kbit/s, 44.1 kHz, no padding
     MpegFrameHeader header;
@@ -32,7 +32,7 @@ TEST(MpegStream, HeaderFieldsAreRead)
     EXPECT_FALSE(parseMpegFrameHeader(reservedRate, header));
 }
 
-TEST(MpegStream, EncodedFilesArePlayableWithOrWithoutTags)
+TEST(Mp3Decoding, EncodedFilesArePlayableWithOrWithoutTags)
 {
     const Bytes mp3 = fixtures::sineMp3(440, 0.5, 48000);
     EXPECT_EQ(check(mp3), MpegCheck::Playable);
@@ -51,7 +51,7 @@ TEST(MpegStream, EncodedFilesArePlayableWithOrWithoutTags)
     EXPECT_EQ(check(tagged), MpegCheck::Playable);
 }
 
-TEST(MpegStream, CutInsideAFrameIsTruncated)
+TEST(Mp3Decoding, CutInsideAFrameIsTruncated)
 {
     const Bytes mp3 = fixtures::sineMp3(440, 0.5, 48000);
     for (const std::size_t keep : {std::size_t{3000}, mp3.size() / 2, mp3.size() - 1, mp3.size() - 3, std::size_t{100}}) {
@@ -60,7 +60,7 @@ TEST(MpegStream, CutInsideAFrameIsTruncated)
     }
 }
 
-TEST(MpegStream, OtherKindsAreNotMpeg)
+TEST(Mp3Decoding, OtherKindsAreNotMpeg)
 {
     EXPECT_EQ(check({}), MpegCheck::NotMpeg);
     EXPECT_EQ(check(fixtures::singleNoteMidi(0, 60, 0, 100)), MpegCheck::NotMpeg);

@@ -9,7 +9,7 @@
 namespace media {
 namespace {
 
-TEST(SharedLibrary, TheEnginesLibrariesOpenWithEveryFunction)
+TEST(RuntimeLibraries, TheEnginesLibrariesOpenWithEveryFunction)
 {
     const SdlLibrary* sdl = media::sdl();
     ASSERT_NE(sdl, nullptr);
@@ -38,7 +38,7 @@ bool bindLacking(const SharedLibrary& library, LackingLibrary& table)
     return library.bind(table.tamaroku_absent, "tamaroku_absent");
 }
 
-TEST(SharedLibrary, AMissingLibraryOrFunctionGivesNoTable)
+TEST(RuntimeLibraries, AMissingLibraryOrFunctionGivesNoTable)
 {
     EXPECT_FALSE(SharedLibrary("libtamaroku-absent.so.0").loaded());
     EXPECT_EQ(openLibrary<AbsentLibrary>("libtamaroku-absent.so.0", &bindAbsent), nullptr);

@@ -29,7 +29,7 @@ constexpr double kE5 = 659.255;     // key 76
 constexpr double kPresent = 0.02;   // a flute note at velocity 100 measures about 0.05
 constexpr double kAbsent = 0.003;
 
-class EngineMidiTest : public ::testing::Test {
+class MidiPlayback : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
 
 // The audio side hands an ended song back and the worker, woken by it, returns its synthesizer to the
 // pool at once: no later play is needed to collect it.
-TEST_F(EngineMidiTest, AnEndedSongsSynthesizerGoesBackToThePoolByItself)
+TEST_F(MidiPlayback, AnEndedSongsSynthesizerGoesBackToThePoolByItself)
 {
     auto engine = manualEngine();
     engine->play("a.mid");
@@ -75,7 +75,7 @@ TEST_F(EngineMidiTest, AnEndedSongsSynthesizerGoesBackToThePoolByItself)
     EXPECT_TRUE(engine->waitUntil([&] { return engine->synthsLent() == 0; }, std::chrono::seconds(10)));
 }
 
-TEST_F(EngineMidiTest, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
+TEST_F(MidiPlayback, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
 {
     auto engine = manualEngine();
     engine->play("a.mid");
@@ -94,7 +94,7 @@ TEST_F(EngineMidiTest, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
     EXPECT_GT(level(one, kE5, 0.1, 0.8), kPresent);
 }
 
-TEST_F(EngineMidiTest, CloseSilencesOneSongAndNotTheOther)
+TEST_F(MidiPlayback, CloseSilencesOneSongAndNotTheOther)
 {
     auto engine = manualEngine();
     engine->play("a.mid");
@@ -107,7 +107,7 @@ TEST_F(EngineMidiTest, CloseSilencesOneSongAndNotTheOther)
     EXPECT_GT(level(after, kE5, 0.02, 0.5), kPresent);
 }
 
-TEST_F(EngineMidiTest, SongEndsAQuarterSecondAfterItFallsSilent)
+TEST_F(MidiPlayback, SongEndsAQuarterSecondAfterItFallsSilent)
 {
     auto engine = manualEngine();
     m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 300));
@@ -126,7 +126,7 @@ TEST_F(EngineMidiTest, SongEndsAQuarterSecondAfterItFallsSilent)
     EXPECT_LT(quiet, MidiVoice::kQuietSeconds + 2.0 * Mixer::kBlockFrames / kRate);
 }
 
-TEST_F(EngineMidiTest, SilenceBeforeTheLastEventIsNotTheEnd)
+TEST_F(MidiPlayback, SilenceBeforeTheLastEventIsNotTheEnd)
 {
     auto engine = manualEngine();
     m_dir.write("late.mid", singleNoteMidi(kFlute, 69, 1200, 200));
@@ -139,7 +139,7 @@ TEST_F(EngineMidiTest, SilenceBeforeTheLastEventIsNotTheEnd)
     EXPECT_GT(level(mix, kA4, 1.22, 0.15), kPresent);
 }
 
-TEST_F(EngineMidiTest, FinishedSongStartsAgainFromItsBeginning)
+TEST_F(MidiPlayback, FinishedSongStartsAgainFromItsBeginning)
 {
     auto engine = manualEngine();
     m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 200));
@@ -153,7 +153,7 @@ TEST_F(EngineMidiTest, FinishedSongStartsAgainFromItsBeginning)
     EXPECT_GT(level(again, kA4, 0.02, 0.17), kPresent);
 }
 
-TEST_F(EngineMidiTest, HeldNoteIsFadedOutAfterTheTailLimit)
+TEST_F(MidiPlayback, HeldNoteIsFadedOutAfterTheTailLimit)
 {
     MidiTrack track;  // the note is never released
     track.program(0, 0, 19).noteOn(0, 0, 69).end(100);
@@ -169,7 +169,7 @@ TEST_F(EngineMidiTest, HeldNoteIsFadedOutAfterTheTailLimit)
     EXPECT_EQ(peakLevel(mix, finishedAt, mix.size() / 2 - finishedAt), 0.0f);
 }
 
-TEST_F(EngineMidiTest, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
+TEST_F(MidiPlayback, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
 {
     auto engine = manualEngine();
     EXPECT_EQ(engine->play("a.mid"), Ok);  // the soundfont takes tens of milliseconds to load
@@ -178,7 +178,7 @@ TEST_F(EngineMidiTest, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
     EXPECT_GT(level(renderSeconds(*engine, 0.5), kA4, 0.1, 0.35), kPresent);
 }
 
-TEST_F(EngineMidiTest, AMidiPlayCutsTheSoundfontsWaitShort)
+TEST_F(MidiPlayback, AMidiPlayCutsTheSoundfontsWaitShort)
 {
     EngineConfig config = manualConfig();
     config.soundfontDelay = std::chrono::hours(1);
@@ -191,7 +191,7 @@ TEST_F(EngineMidiTest, AMidiPlayCutsTheSoundfontsWaitShort)
     EXPECT_GT(level(renderSeconds(engine, 0.5), kA4, 0.1, 0.35), kPresent);
 }
 
-TEST_F(EngineMidiTest, MissingSoundfontSilencesMidiAndNothingElse)
+TEST_F(MidiPlayback, MissingSoundfontSilencesMidiAndNothingElse)
 {
     m_dir.write("tone.mp3", fixtures::sineMp3(kE5, 1.0));
     auto engine = manualEngine(m_dir.file("no-such-soundfont.sf2"));
@@ -206,7 +206,7 @@ TEST_F(EngineMidiTest, MissingSoundfontSilencesMidiAndNothingElse)
     EXPECT_EQ(engine->status("tone.mp3"), PlaybackStatus::Sounding);
 }
 
-TEST_F(EngineMidiTest, SoundfontThatIsNoSoundfontFailsTheSameWay)
+TEST_F(MidiPlayback, SoundfontThatIsNoSoundfontFailsTheSameWay)
 {
     m_dir.write("fake.sf2", fixtures::singleNoteMidi(0, 60, 0, 10));
     auto engine = manualEngine(m_dir.file("fake.sf2"));
@@ -216,7 +216,7 @@ TEST_F(EngineMidiTest, SoundfontThatIsNoSoundfontFailsTheSameWay)
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.3), 0, framesOf(0.3)), 0.0f);
 }
 
-TEST_F(EngineMidiTest, ResetMessageInOneSongLeavesTheOtherAlone)
+TEST_F(MidiPlayback, ResetMessageInOneSongLeavesTheOtherAlone)
 {
     MidiTrack reset;  // a GM reset a moment in, then silence to the end
     reset.event(200, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).end(1000);

@@ -1,6 +1,6 @@
-#include "screens/EndingRoll.h"
+#include "round/EndingRoll.h"
 
-namespace game {
+namespace game::round {
 
 EndingRoll::EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips)
     : m_board(board), m_clientTop(clientTopTwips), m_clientHeight(clientHeightTwips)
@@ -22,4 +22,4 @@ void EndingRoll::tick()
     }
 }
 
-}  // namespace game
+}  // namespace game::round

@@ -1,14 +1,15 @@
-// The hand and percentage draws cover their ranges evenly, and the clock-seeded source stays uniform and
+// The hand and percentage draws cover their ranges evenly, and the clock-mixed source stays uniform and
 // never repeats itself within one clock tick.
 
 #include "platform/Random.h"
+#include "testing/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-TEST(Random, DrawsAreTheWholePartOfScaledNumbers)
+TEST(RandomDraws, DrawsAreTheWholePartOfScaledNumbers)
 {
     platform::ScriptedRandom r;
     for (double v : {0.0, 0.3333, 0.3334, 0.6666, 0.6667, 0.9999999}) r.push(v);
@@ -18,9 +19,9 @@ TEST(Random, DrawsAreTheWholePartOfScaledNumbers)
     for (int expected : {0, 70, 70, 71, 99}) EXPECT_EQ(platform::percentDraw(r), expected);
 }
 
-TEST(Random, ClockSeededDrawsAreUniformAndDistinct)
+TEST(RandomDraws, ClockMixedDrawsAreUniformAndDistinct)
 {
-    platform::ClockSeededRandom r;
+    platform::ClockMixedRandom r;
     constexpr int kDraws = 60000;
     std::array<int, 3> hands{};
     std::array<int, 100> percents{};

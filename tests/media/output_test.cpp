@@ -14,7 +14,7 @@
 namespace media::testing {
 namespace {
 
-class OutputTest : public ::testing::Test {
+class AudioDevice : public ::testing::Test {
 protected:
     void SetUp() override { m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2)); }
 
@@ -40,7 +40,7 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
-TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
+TEST_F(AudioDevice, SdlDummyDriverPlaysToTheEnd)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -50,7 +50,7 @@ TEST_F(OutputTest, SdlDummyDriverPlaysToTheEnd)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, SdlLeavesTheTerminationSignalsToTheProgram)
+TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -63,7 +63,7 @@ TEST_F(OutputTest, SdlLeavesTheTerminationSignalsToTheProgram)
     }
 }
 
-TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
+TEST_F(AudioDevice, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
 {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioEngine engine(config(OutputKind::System));
@@ -72,7 +72,7 @@ TEST_F(OutputTest, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
+TEST_F(AudioDevice, PacedThreadPlaysToTheEnd)
 {
     AudioEngine engine(config(OutputKind::Paced));
     engine.waitIdle();
@@ -81,7 +81,7 @@ TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
     playsToTheEnd(engine);
 }
 
-TEST_F(OutputTest, EngineShutsDownWhileSounding)
+TEST_F(AudioDevice, EngineShutsDownWhileSounding)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));
@@ -93,7 +93,7 @@ TEST_F(OutputTest, EngineShutsDownWhileSounding)
     engine.reset();  // joins the worker and closes the device with the sound still going
 }
 
-TEST_F(OutputTest, ShutdownStopsTheOutputAndTheWorkerWithinItsLimit)
+TEST_F(AudioDevice, ShutdownStopsTheOutputAndTheWorkerWithinItsLimit)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));

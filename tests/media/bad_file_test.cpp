@@ -81,7 +81,7 @@ const std::vector<BadFile>& badFiles()
     return files;
 }
 
-class BadFileTest : public ::testing::Test {
+class UnplayableFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -104,7 +104,7 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
-TEST_F(BadFileTest, EachBadFileGetsItsCodeAndStaysSilent)
+TEST_F(UnplayableFiles, EachBadFileGetsItsCodeAndStaysSilent)
 {
     const std::vector<float> reference = goodAlone();
     for (const BadFile& file : badFiles()) {
@@ -120,7 +120,7 @@ TEST_F(BadFileTest, EachBadFileGetsItsCodeAndStaysSilent)
     }
 }
 
-TEST_F(BadFileTest, AllBadFilesAtOnceChangeNothingElse)
+TEST_F(UnplayableFiles, AllBadFilesAtOnceChangeNothingElse)
 {
     const std::vector<float> reference = goodAlone();
     auto engine = manualEngine();
@@ -148,7 +148,7 @@ private:
     bool m_switched;
 };
 
-TEST_F(BadFileTest, UnreadableFileIsRefusedByTheWorker)
+TEST_F(UnplayableFiles, UnreadableFileIsRefusedByTheWorker)
 {
     m_dir.write("locked.mp3", goodMp3());
     ASSERT_EQ(::chmod(m_dir.file("locked.mp3").c_str(), 0), 0);
@@ -165,7 +165,7 @@ TEST_F(BadFileTest, UnreadableFileIsRefusedByTheWorker)
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.2), 0, framesOf(0.2)), 0.0f);
 }
 
-TEST_F(BadFileTest, WorkerNeverWaitsOnAPipe)
+TEST_F(UnplayableFiles, WorkerNeverWaitsOnAPipe)
 {
     // A pipe in a sound file's place must not hang the worker's read.
     ASSERT_EQ(::mkfifo(m_dir.file("pipe.mp3").c_str(), 0600), 0);

@@ -38,7 +38,7 @@ const std::vector<Hostile>& hostileFiles()
 constexpr auto kRefusalGuard = std::chrono::seconds(3);
 constexpr double kPresent = 0.02;
 
-TEST(HostileFileTest, IsRefusedWithoutHoldingUpAnotherPlayOrClose)
+TEST(HostileFiles, IsRefusedWithoutHoldingUpAnotherPlayOrClose)
 {
     ScratchDir dir;
     const WorkingDirectory cwd(dir.path());

@@ -2,6 +2,7 @@
 // as long as its role needs (the two looped tunes to a tenth of a second) and actually sounding.
 #include "Mp3Summary.h"
 #include "SmfSummary.h"
+#include "sound/Inventory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 enum class Kind { Mp3, Midi };
 
 struct PackFile {
-    const char* name;
+    std::string_view name;
     Kind kind;
     double minSeconds;
     double maxSeconds;
@@ -33,19 +35,19 @@ void PrintTo(const PackFile& file, std::ostream* out)
 
 // Every file of the game with the running time its role allows.
 const PackFile kPack[] = {
-    {"openmu2.mp3", Kind::Mp3, 20.0, 40.0},
-    {"yakyuban_01.mp3", Kind::Mp3, 46.9, 47.1},
-    {"fc(mario3_tijou).mp3", Kind::Mp3, 59.9, 60.1},
-    {"battle03.mid", Kind::Midi, 45.0, 60.0},
-    {"ki_kansei.mp3", Kind::Mp3, 1.5, 2.5},
-    {"wahaha.mp3", Kind::Mp3, 1.0, 2.0},
-    {"zannen.mp3", Kind::Mp3, 2.0, 4.0},
-    {"mario_clear.mid", Kind::Midi, 3.0, 6.0},
-    {"fc(mario3_world_clear).mid", Kind::Midi, 3.0, 7.0},
-    {"boss07.mid", Kind::Midi, 40.0, 90.0},
+    {sound::kOpeningMusic, Kind::Mp3, 20.0, 40.0},
+    {sound::kNormalMusic, Kind::Mp3, 46.9, 47.1},
+    {sound::kStrongMusic, Kind::Mp3, 59.9, 60.1},
+    {sound::kStrongestMusic, Kind::Midi, 45.0, 60.0},
+    {sound::kCheer, Kind::Mp3, 1.5, 2.5},
+    {sound::kLaugh, Kind::Mp3, 1.0, 2.0},
+    {sound::kDefeat, Kind::Mp3, 2.0, 4.0},
+    {sound::kNormalVictory, Kind::Midi, 3.0, 6.0},
+    {sound::kStrongVictory, Kind::Midi, 3.0, 7.0},
+    {sound::kEndingMusic, Kind::Midi, 40.0, 90.0},
 };
 
-std::filesystem::path packPath(const char* name)
+std::filesystem::path packPath(std::string_view name)
 {
     return std::filesystem::path(TAMAROKU_SOUND_DIR) / name;
 }
@@ -56,9 +58,9 @@ std::vector<unsigned char> readAll(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class PackFileTest : public ::testing::TestWithParam<PackFile> {};
+class PackFiles : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(PackFileTest, StartsAsItsKind)
+TEST_P(PackFiles, StartsAsItsKind)
 {
     const PackFile& file = GetParam();
     const auto bytes = readAll(packPath(file.name));
@@ -72,7 +74,7 @@ TEST_P(PackFileTest, StartsAsItsKind)
     }
 }
 
-TEST_P(PackFileTest, LastsAsLongAsItsRoleNeeds)
+TEST_P(PackFiles, LastsAsLongAsItsRoleNeeds)
 {
     const PackFile& file = GetParam();
     double seconds = 0.0;
@@ -98,14 +100,14 @@ std::vector<PackFile> filesOfKind(Kind kind)
 
 std::string testName(const ::testing::TestParamInfo<PackFile>& info)
 {
-    std::string name = info.param.name;
+    std::string name(info.param.name);
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
-class Mp3FileTest : public ::testing::TestWithParam<PackFile> {};
+class PackMp3Files : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(Mp3FileTest, IsStereo44100WithExactLengthAndSoundsThroughout)
+TEST_P(PackMp3Files, IsStereo44100WithExactLengthAndSoundsThroughout)
 {
     const PackFile& file = GetParam();
     const Mp3Summary mp3 = decodeMp3(packPath(file.name).string());
@@ -118,9 +120,9 @@ TEST_P(Mp3FileTest, IsStereo44100WithExactLengthAndSoundsThroughout)
     EXPECT_GT(mp3.quietestHalfSecondDb, -50.0) << "a silent stretch";
 }
 
-class MidiFileTest : public ::testing::TestWithParam<PackFile> {};
+class PackMidiFiles : public ::testing::TestWithParam<PackFile> {};
 
-TEST_P(MidiFileTest, PlaysNotesThatAllEnd)
+TEST_P(PackMidiFiles, PlaysNotesThatAllEnd)
 {
     const PackFile& file = GetParam();
     const auto bytes = readAll(packPath(file.name));
@@ -131,13 +133,23 @@ TEST_P(MidiFileTest, PlaysNotesThatAllEnd)
     EXPECT_GE(midi.tempoChanges, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, PackFileTest, ::testing::ValuesIn(kPack), testName);
-INSTANTIATE_TEST_SUITE_P(Pack, Mp3FileTest, ::testing::ValuesIn(filesOfKind(Kind::Mp3)), testName);
-INSTANTIATE_TEST_SUITE_P(Pack, MidiFileTest, ::testing::ValuesIn(filesOfKind(Kind::Midi)), testName);
+TEST(PackInventory, TheTableAboveCoversEveryFileOfTheInventoryOnce)
+{
+    std::vector<std::string_view> tabled;
+    for (const PackFile& file : kPack) tabled.push_back(file.name);
+    std::vector<std::string_view> inventory(sound::kInventory.begin(), sound::kInventory.end());
+    std::sort(tabled.begin(), tabled.end());
+    std::sort(inventory.begin(), inventory.end());
+    EXPECT_EQ(tabled, inventory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, PackFiles, ::testing::ValuesIn(kPack), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, PackMp3Files, ::testing::ValuesIn(filesOfKind(Kind::Mp3)), testName);
+INSTANTIATE_TEST_SUITE_P(Pack, PackMidiFiles, ::testing::ValuesIn(filesOfKind(Kind::Midi)), testName);
 
 TEST(PackLoops, LoopedTunesEndFadedOutSoTheRestartIsClean)
 {
-    for (const char* name : {"yakyuban_01.mp3", "fc(mario3_tijou).mp3"}) {
+    for (std::string_view name : {sound::kNormalMusic, sound::kStrongMusic}) {
         const Mp3Summary mp3 = decodeMp3(packPath(name).string());
         EXPECT_LT(mp3.lastTenMsPeakDb, -30.0) << name;
         EXPECT_GT(mp3.rmsDb, -30.0) << name;
@@ -171,9 +183,9 @@ int countBursts(const std::vector<float>& samples, int rate, int windowMs)
 
 TEST(PackEffects, LaughHasThreeSyllablesAndCheerIsOneSwell)
 {
-    const Mp3Summary laugh = decodeMp3(packPath("wahaha.mp3").string());
+    const Mp3Summary laugh = decodeMp3(packPath(sound::kLaugh).string());
     EXPECT_EQ(countBursts(laugh.left, int(laugh.rate), 10), 3) << "w-a h-a h-a";
-    const Mp3Summary cheer = decodeMp3(packPath("ki_kansei.mp3").string());
+    const Mp3Summary cheer = decodeMp3(packPath(sound::kCheer).string());
     // Windows long enough to average the single claps out.
     EXPECT_EQ(countBursts(cheer.left, int(cheer.rate), 50), 1) << "a crowd's cheer swells once and dies away";
 }

@@ -25,7 +25,7 @@ std::vector<std::string> filesIn(const std::string& folder)
     return files;
 }
 
-class CorpusTest : public ::testing::Test {
+class MalformedCorpus : public ::testing::Test {
 protected:
     void SetUp() override { m_dir.write("good.mp3", fixtures::sineMp3(660, 2.0)); }
 
@@ -40,7 +40,7 @@ protected:
     ScratchDir m_dir;
 };
 
-TEST_F(CorpusTest, RefusedFilesAreSilentAndLeaveTheMixAlone)
+TEST_F(MalformedCorpus, RefusedFilesAreSilentAndLeaveTheMixAlone)
 {
     const std::vector<std::string> files = filesIn(TAMAROKU_MEDIA_CORPUS "/refused");
     ASSERT_GE(files.size(), 30u);
@@ -61,7 +61,7 @@ TEST_F(CorpusTest, RefusedFilesAreSilentAndLeaveTheMixAlone)
     }
 }
 
-TEST_F(CorpusTest, KeptFuzzerInputsNeverBreakTheMix)
+TEST_F(MalformedCorpus, KeptFuzzerInputsNeverBreakTheMix)
 {
     const std::vector<std::string> files = filesIn(TAMAROKU_MEDIA_CORPUS "/survive");
     ASSERT_GE(files.size(), 10u);

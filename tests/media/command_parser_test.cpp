@@ -76,7 +76,7 @@ public:
     int answer = Ok;
 };
 
-TEST(CommandInterpreter, PassesCommandsOnAndReturnsTheEnginesCode)
+TEST(CommandTexts, PassesCommandsOnAndReturnsTheEnginesCode)
 {
     RecordingEngine engine;
     CommandInterpreter interpreter(engine);
@@ -87,7 +87,7 @@ TEST(CommandInterpreter, PassesCommandsOnAndReturnsTheEnginesCode)
     EXPECT_EQ(engine.calls, (std::vector<std::string>{"play zannen.mp3", "close zannen.mp3"}));
 }
 
-TEST(CommandInterpreter, RejectedTextNeverReachesTheEngine)
+TEST(CommandTexts, RejectedTextNeverReachesTheEngine)
 {
     RecordingEngine engine;
     CommandInterpreter interpreter(engine);
@@ -97,7 +97,7 @@ TEST(CommandInterpreter, RejectedTextNeverReachesTheEngine)
     EXPECT_TRUE(engine.calls.empty());
 }
 
-TEST(CommandInterpreter, MciSendStringReachesTheInstalledInterpreterOnly)
+TEST(CommandTexts, MciSendStringReachesTheInstalledInterpreterOnly)
 {
     RecordingEngine engine;
     CommandInterpreter interpreter(engine);

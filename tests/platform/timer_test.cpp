@@ -2,7 +2,7 @@
 // due times, and never for a timer that is off or destroyed.
 
 #include "platform/Timer.h"
-#include "platform/VirtualClock.h"
+#include "testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 using platform::Timer;
 using platform::VirtualClock;
 
-TEST(TimerService, FirstTickOneIntervalAfterSwitchOnThenEveryInterval)
+TEST(TimerTicks, FirstTickOneIntervalAfterSwitchOnThenEveryInterval)
 {
     VirtualClock clock;
     std::vector<std::int64_t> ticks;
@@ -28,7 +28,7 @@ TEST(TimerService, FirstTickOneIntervalAfterSwitchOnThenEveryInterval)
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{400, 700, 1000}));
 }
 
-TEST(TimerService, SwitchingOnARunningTimerChangesNothingAndOffDropsTheTick)
+TEST(TimerTicks, SwitchingOnARunningTimerChangesNothingAndOffDropsTheTick)
 {
     VirtualClock clock;
     int ticks = 0;
@@ -44,7 +44,7 @@ TEST(TimerService, SwitchingOnARunningTimerChangesNothingAndOffDropsTheTick)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST(TimerService, OneShotChainHandsOnFromTimerToTimer)
+TEST(TimerTicks, OneShotChainHandsOnFromTimerToTimer)
 {
     VirtualClock clock;
     std::vector<std::string> log;
@@ -64,7 +64,7 @@ TEST(TimerService, OneShotChainHandsOnFromTimerToTimer)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
-TEST(TimerService, EqualDueTimesRunInArmingOrder)
+TEST(TimerTicks, EqualDueTimesRunInArmingOrder)
 {
     VirtualClock clock;
     std::string order;
@@ -80,7 +80,7 @@ TEST(TimerService, EqualDueTimesRunInArmingOrder)
     EXPECT_EQ(clock.pendingNames(), (std::vector<std::string>{"b", "a", "c"}));
 }
 
-TEST(TimerService, DestroyedTimerNeverTicksEvenWhenDueInTheSameInstant)
+TEST(TimerTicks, DestroyedTimerNeverTicksEvenWhenDueInTheSameInstant)
 {
     VirtualClock clock;
     int victimTicks = 0;
@@ -94,7 +94,7 @@ TEST(TimerService, DestroyedTimerNeverTicksEvenWhenDueInTheSameInstant)
     EXPECT_EQ(clock.pendingNames(), (std::vector<std::string>{"killer"}));
 }
 
-TEST(TimerService, TimerMayDestroyItselfInsideItsOwnTick)
+TEST(TimerTicks, TimerMayDestroyItselfInsideItsOwnTick)
 {
     VirtualClock clock;
     std::unique_ptr<Timer> self;
@@ -109,7 +109,7 @@ TEST(TimerService, TimerMayDestroyItselfInsideItsOwnTick)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
-TEST(TimerService, NewIntervalWhileRunningCountsAfreshAndHoldsAfterTheTick)
+TEST(TimerTicks, NewIntervalWhileRunningCountsAfreshAndHoldsAfterTheTick)
 {
     VirtualClock clock;
     std::vector<std::int64_t> ticks;
@@ -124,7 +124,7 @@ TEST(TimerService, NewIntervalWhileRunningCountsAfreshAndHoldsAfterTheTick)
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{800, 1400}));
 }
 
-TEST(TimerService, TickFallingDueDuringAHandlerWaitsForIt)
+TEST(TimerTicks, TickFallingDueDuringAHandlerWaitsForIt)
 {
     VirtualClock clock;
     std::vector<std::string> log;
@@ -142,7 +142,7 @@ TEST(TimerService, TickFallingDueDuringAHandlerWaitsForIt)
     EXPECT_EQ(log.back(), "late");
 }
 
-TEST(TimerService, TimerOutlivingItsServiceIsHarmless)
+TEST(TimerTicks, TimerOutlivingItsServiceIsHarmless)
 {
     auto clock = std::make_unique<VirtualClock>();
     Timer timer(*clock, "t", 10);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace game {
+namespace game::round {
 
 inline constexpr int kEndingStepTwips = 50;
 
@@ -26,4 +26,4 @@ private:
     std::int32_t m_endingCount = 0;
 };
 
-}  // namespace game
+}  // namespace game::round

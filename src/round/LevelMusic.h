@@ -1,0 +1,32 @@
+#pragma once
+// A level's music and its loop timer (roopT), started with the screen and stopped at the match end or
+// the close: the one place that plays, restarts and closes it.
+
+#include "game/Types.h"
+
+namespace platform {
+class Timer;
+}
+
+namespace game::round {
+
+class LevelMusic {
+public:
+    // Wires itself to the loop timer's tick, which restarts the music after its running time.
+    LevelMusic(Level level, platform::Timer& loop);
+    LevelMusic(const LevelMusic&) = delete;
+    LevelMusic& operator=(const LevelMusic&) = delete;
+
+    // Plays the music and, where the level's music loops from the start, switches the loop on.
+    void start();
+    // Closes the music and switches the loop off.
+    void stop();
+
+private:
+    void restart();
+
+    Level m_level;
+    platform::Timer& m_loop;
+};
+
+}  // namespace game::round

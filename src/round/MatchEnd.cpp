@@ -1,0 +1,70 @@
+#include "round/MatchEnd.h"
+
+#include "sound/Sound.h"
+
+namespace game::round {
+namespace {
+
+void blink(platform::Label& result, platform::Label& score)
+{
+    // Both labels take the state worked out from the result label alone.
+    const bool shown = result.isHidden();
+    result.setVisible(shown);
+    score.setVisible(shown);
+}
+
+}  // namespace
+
+MatchEnd::MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel,
+                   int rollHeightTwips)
+    : m_board(board), m_level(level), m_music(music), m_unlockNextLevel(std::move(unlockNextLevel))
+{
+    m_board.syouri->setOnTick([this] { onSyouriTick(); });
+    m_board.syouri2->setOnTick([this] { onSyouri2Tick(); });
+    if (m_board.endingT) m_roll = std::make_unique<EndingRoll>(m_board, 0, rollHeightTwips);
+}
+
+void MatchEnd::stopMusic()
+{
+    m_music.stop();
+    m_board.katiT->setEnabled(false);
+}
+
+void MatchEnd::cpuWin()
+{
+    m_over = true;
+    m_board.ten[kCpuReach]->setText(kCpuWins);
+    stopMusic();
+    sound::soundPlay(sound::kDefeat);
+    m_board.syouri->setEnabled(true);
+}
+
+void MatchEnd::playerWin()
+{
+    m_over = true;
+    m_board.ten[kPlayerReach]->setText(kPlayerWins);
+    stopMusic();
+    sound::soundPlay(sound::levelSound(m_level).victoryMusic);
+    if (m_level == Level::Strongest) {
+        startEnding();
+        return;
+    }
+    m_board.syouri2->setEnabled(true);
+    if (m_unlockNextLevel) m_unlockNextLevel();
+}
+
+void MatchEnd::startEnding()
+{
+    for (platform::Label* label : m_board.ten)
+        if (label) label->hide();
+    m_board.deme->hide();
+    m_board.deme2->hide();
+    m_board.endingT->setEnabled(true);
+    m_board.watasi->show();
+    m_board.window->setBackground(0x000000);
+}
+
+void MatchEnd::onSyouriTick() { blink(*m_board.ten[kCpuReach], *m_board.ten[kCpuScore]); }
+void MatchEnd::onSyouri2Tick() { blink(*m_board.ten[kPlayerReach], *m_board.ten[kPlayerScore]); }
+
+}  // namespace game::round
