@@ -170,13 +170,20 @@ ACTIONS_ON=(0 0 0 0)
 # Random input for SECONDS on whatever is shown, starting on screen START (0 the title, 1 to 3 a level),
 # or, without START, on the one shown now.
 monkey() {
-  local seconds=$1 start=${2:-} end
+  local seconds=$1 start=${2:-} end level
   if [ "$start" = 0 ]; then to_title; elif [ -n "$start" ]; then open_level "$start"; fi
+  level=${start:-$SHOWN}
   end=$(($(now_ms) + seconds * 1000))
   while [ "$(now_ms)" -lt "$end" ]; do
     find_shown
     [ "$SHOWN" != 0 ] && set_screen "$SHOWN"
-    random_action
+    if [ "$SHOWN" = 0 ] && [ "$level" -gt 0 ] && [ $((RANDOM % 2)) = 0 ]; then
+      # Back to the stretch's own level half the time, so that it gets its share of the input.
+      act click_box 1 ${LEVEL_BUTTONS[level - 1]}
+      sleep 0.2
+    else
+      random_action
+    fi
     ACTIONS_ON[SHOWN]=$((ACTIONS_ON[SHOWN] + 1))
   done
 }
