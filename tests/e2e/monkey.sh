@@ -13,6 +13,7 @@ source "$(dirname "$0")/lib.sh"
 
 SEED=${E2E_SEED:-$(($(date +%s%N) % 32768))}
 RANDOM=$SEED
+E2E_NAME="$E2E_NAME, seed $SEED"   # so the summary in the test log names it too
 MONKEY_SECONDS=${E2E_MONKEY_SECONDS:-60}
 echo "e2e: monkey seed $SEED (E2E_SEED=$SEED repeats these choices), $MONKEY_SECONDS s of random input"
 ACTIONS="$E2E_ARTIFACTS/actions.log"
