@@ -29,7 +29,6 @@ LEVEL_BUTTONS=("$BOX_LEVEL_NORMAL" "$BOX_LEVEL_STRONG" "$BOX_LEVEL_STRONGEST")
 
 # The places of a game screen's elements (twips): the Normal screen has its own, the other two share theirs.
 set_screen() {
-  SCREEN=$1
   SCREEN_BG=${BACKGROUNDS[$1]}
   if [ "$1" = 1 ]; then
     S_GO="2970 4290 1395 735"
@@ -50,12 +49,14 @@ set_screen() {
 
 # What a screenshot of the current game screen shows, against its own background.
 s_covered() {
+  local l t w h
   read -r l t w h <<<"$2"
   [ "$(count_other "$1" $2 $SCREEN_BG)" -ge $(((w / 15) * (h / 15) * $3 / 100)) ]
 }
 s_bare() { [ "$(count_other "$1" $2 $SCREEN_BG)" -le 20 ]; }
 s_go_shown() { s_covered "$1" "$S_GO" 50; }
 s_hands_shown() { s_covered "$1" "${S_HANDS[0]}" 15 && s_covered "$1" "${S_HANDS[1]}" 15 && s_covered "$1" "${S_HANDS[2]}" 15; }
+# The middle hand button's box is where the Stop button shows, so only the outer two tell.
 s_hands_hidden() { s_bare "$1" "${S_HANDS[0]}" && s_bare "$1" "${S_HANDS[2]}"; }
 s_displays_blank() { s_bare "$1" "$S_DEME" && s_bare "$1" "$S_DEME2"; }
 s_scored() { [ "$(count_changed "$ROUND_BEFORE" "$1" $2)" -ge 30 ]; }
