@@ -9,6 +9,14 @@
 
 namespace platform {
 
+QPoint placeInArea(const QRect& area, const QSize& frame)
+{
+    QRect centred({}, frame);
+    centred.moveCenter(area.center());
+    return {frame.width() <= area.width() ? centred.left() : area.left(),
+            frame.height() <= area.height() ? centred.top() : area.top()};
+}
+
 Window::Window(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -30,10 +38,7 @@ void Window::showCentred()
 {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
+        move(placeInArea(screen->availableGeometry(), frameGeometry().size()));
     }
     show();
 }

@@ -4,11 +4,18 @@
 
 #include "platform/Units.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
 
 namespace platform {
+
+// Where a window frame of `frame` size goes in the screen's available `area`: centred on each axis it fits
+// on, and against the area's left or top edge on an axis it does not, so the title bar stays reachable.
+QPoint placeInArea(const QRect& area, const QSize& frame);
 
 class Window : public QWidget {
     Q_OBJECT
@@ -18,7 +25,8 @@ public:
     void setClientSizeTwips(int width, int height);
     void setBackground(std::uint32_t colour);
     std::uint32_t background() const { return m_background; }
-    // Shows the window centred on the screen it would appear on.
+    // Shows the window centred on the screen it would appear on, or, when it is larger than the screen's
+    // available area, with its top-left corner inside that area (see placeInArea).
     void showCentred();
     // Runs inside the close request, before the window hides.
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
