@@ -1,5 +1,9 @@
 #include "media/SynthPool.h"
 
+#include <algorithm>
+
+#include <malloc.h>
+
 namespace media {
 
 SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initialSize)
@@ -7,20 +11,59 @@ SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initi
 {
 }
 
+SynthPool::~SynthPool() { freeAll(); }
+
 void SynthPool::load()
 {
+    double rate = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        rate = m_sampleRate;
+    }
     std::vector<std::unique_ptr<Synth>> made;
-    for (std::size_t i = 0; i < m_initialSize; ++i) {
-        std::unique_ptr<Synth> synth = Synth::create(m_soundfont, m_sampleRate);
+    if (std::unique_ptr<Synth> owner = Synth::create(m_soundfont, rate)) made.push_back(std::move(owner));
+    while (!made.empty() && made.size() < m_initialSize) {
+        std::unique_ptr<Synth> synth = Synth::createSharing(*made.front());
         if (!synth) break;
         made.push_back(std::move(synth));
     }
     {
         const std::lock_guard lock(m_mutex);
+        m_owner = made.empty() ? nullptr : made.front().get();
         m_created = made.size();
         for (auto& synth : made) m_free.push_back(std::move(synth));
     }
     m_state.store(made.empty() ? State::Failed : State::Ready, std::memory_order_release);
+}
+
+void SynthPool::freeAll()
+{
+    std::vector<std::unique_ptr<Synth>> gone;
+    const Synth* owner = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        gone.swap(m_free);
+        m_created -= gone.size();
+        owner = m_owner;
+        if (m_created == 0) m_owner = nullptr;
+    }
+    // The ones that borrow the soundfont go before the one that holds it.
+    std::stable_partition(gone.begin(), gone.end(), [owner](const std::unique_ptr<Synth>& s) { return s.get() != owner; });
+    gone.clear();
+}
+
+void SynthPool::unload(double nextRate)
+{
+    if (lent() != 0) return;
+    if (nextRate > 0) {
+        const std::lock_guard lock(m_mutex);
+        m_sampleRate = nextRate;
+    }
+    if (state() != State::Ready) return;
+    freeAll();
+    m_state.store(State::Loading, std::memory_order_release);
+    // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
+    malloc_trim(0);
 }
 
 std::unique_ptr<Synth> SynthPool::acquire()
@@ -34,7 +77,7 @@ std::unique_ptr<Synth> SynthPool::acquire()
             return synth;
         }
     }
-    std::unique_ptr<Synth> synth = Synth::create(m_soundfont, m_sampleRate);
+    std::unique_ptr<Synth> synth = m_owner != nullptr ? Synth::createSharing(*m_owner) : nullptr;
     if (synth) {
         const std::lock_guard lock(m_mutex);
         ++m_created;

@@ -3,15 +3,16 @@
 namespace media {
 namespace {
 
-// The game's first MIDI music comes long after its start; the soundfont need not compete with it.
-constexpr std::chrono::milliseconds kSoundfontDelay{1000};
 // Without a word from the program (its window never drawn), the output opens after this long anyway.
 constexpr std::chrono::milliseconds kOutputHold{2000};
 
 EngineConfig systemConfig()
 {
     EngineConfig config;
-    config.soundfontDelay = kSoundfontDelay;
+    // The title plays no MIDI and a match only at its end: the soundfont loads for the first MIDI play (in
+    // well under the length of a frame of the result's animation) and goes again once MIDI has ended.
+    config.soundfontDelay = EngineConfig::kNever;
+    config.synths = 1;
     config.outputHold = kOutputHold;
     return config;
 }

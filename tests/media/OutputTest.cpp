@@ -1,5 +1,6 @@
 // Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
-// does not open, and our paced thread; playbacks run their course and finish on each, in real time.
+// does not open, and our paced thread; playbacks run their course and finish on each, in real time, and
+// each closes after a spell of silence and opens again for the next play.
 
 #include "EngineHarness.h"
 #include "fixtures/Mp3Fixture.h"
@@ -78,6 +79,31 @@ TEST_F(OutputTest, PacedThreadPlaysToTheEnd)
     EXPECT_EQ(engine.outputName(), "paced");
     EXPECT_EQ(engine.sampleRate(), 48000);
     playsToTheEnd(engine);
+}
+
+TEST_F(OutputTest, OutputClosesWhenSilentAndOpensForTheNextPlay)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& [kind, name] : {std::pair{OutputKind::System, "dummy"}, std::pair{OutputKind::Paced, "paced"}}) {
+        SCOPED_TRACE(name);
+        EngineConfig quick = config(kind);
+        quick.outputIdle = std::chrono::milliseconds(50);
+        AudioEngine engine(quick);
+        engine.waitIdle();
+        ASSERT_EQ(engine.outputName(), name);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+            const std::uint64_t before = engine.framesRendered();
+            EXPECT_EQ(engine.play("blip.mp3"), Ok);
+            engine.waitIdle();
+            EXPECT_TRUE(engine.outputOpen());
+            EXPECT_TRUE(engine.waitUntil([&] { return engine.status("blip.mp3") == PlaybackStatus::Finished; },
+                                         std::chrono::seconds(10)));
+            EXPECT_GE(engine.framesRendered() - before, static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
+            EXPECT_EQ(engine.sampleRate(), 48000);
+        }
+    }
 }
 
 TEST_F(OutputTest, EngineShutsDownWhileSounding)
