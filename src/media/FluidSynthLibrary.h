@@ -21,6 +21,9 @@ namespace media {
 // The functions the engine uses, with FluidSynth's own types.
 struct FluidSynthLibrary {
     TAMAROKU_FLUIDSYNTH_FUNCTIONS(TAMAROKU_LIBRARY_FUNCTION)
+    // OpenMP's, when this FluidSynth is built with it (null otherwise): a soundfont load otherwise starts a
+    // thread per core that spins for a quarter of a second of CPU time and then stays for good.
+    void (*omp_set_num_threads)(int) = nullptr;
 };
 
 // The library with every function bound, opened by the first call; nullptr when it is not installed or

@@ -1,10 +1,23 @@
 #include "media/SynthPool.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <malloc.h>
 
 namespace media {
+namespace {
+
+// glibc raises its heap-trim threshold to twice the largest block it has given back by unmapping (the
+// soundfont's samples, megabytes); an emptied thread heap below that is then kept for good. A fixed
+// threshold at the default keeps the adjustment off, so what the soundfont held goes back to the system.
+void keepHeapTrimmable()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024)); });
+}
+
+}  // namespace
 
 SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initialSize)
     : m_soundfont(std::move(soundfont)), m_sampleRate(sampleRate), m_initialSize(initialSize == 0 ? 1 : initialSize)
@@ -15,6 +28,7 @@ SynthPool::~SynthPool() { freeAll(); }
 
 void SynthPool::load()
 {
+    keepHeapTrimmable();
     double rate = 0;
     {
         const std::lock_guard lock(m_mutex);
@@ -61,9 +75,9 @@ void SynthPool::unload(double nextRate)
     }
     if (state() != State::Ready) return;
     freeAll();
-    m_state.store(State::Loading, std::memory_order_release);
     // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
     malloc_trim(0);
+    m_state.store(State::Loading, std::memory_order_release);
 }
 
 std::unique_ptr<Synth> SynthPool::acquire()

@@ -1,7 +1,7 @@
 // MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
 // own, a song ends when its events are sent and it has gone quiet, a play that comes before the
 // soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait,
-// and the soundfont goes once MIDI has ended and loads again for the next song.
+// the soundfont goes once MIDI has ended and loads again for the next song, and its load starts no threads.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace media::testing {
 namespace {
@@ -217,6 +218,24 @@ TEST_F(EngineMidiTest, SoundfontGoesOnceMidiHasEndedAndLoadsAgainForTheNextSong)
                                      std::chrono::seconds(10)));
         EXPECT_EQ(engine.synthsCreated(), 0u);
     }
+}
+
+TEST_F(EngineMidiTest, LoadingTheSoundfontLeavesNoThreadsBehind)
+{
+    const auto threads = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+        return count;
+    };
+    EngineConfig config = manualConfig();
+    config.soundfontDelay = EngineConfig::kNever;
+    AudioEngine engine(config);
+    engine.waitIdle();
+    const std::size_t before = threads();
+    engine.play("a.mid");
+    engine.waitIdle();
+    ASSERT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+    EXPECT_EQ(threads(), before);  // FluidSynth's OpenMP would otherwise start one per core
 }
 
 TEST_F(EngineMidiTest, MissingSoundfontSilencesMidiAndNothingElse)
