@@ -205,6 +205,25 @@ int releaseChild(const std::string& folder)
     return 0;
 }
 
+// One song of the sound pack through the engine set up as the game sets it up (system output, soundfont
+// for the first MIDI play only, one synthesizer made with it): memory with the output open and nothing
+// loaded for MIDI, then the peak over three seconds of the song, with the breakdown.
+int songChild(const std::string& path)
+{
+    media::EngineConfig config;
+    config.soundfontDelay = media::EngineConfig::kNever;
+    config.synths = 1;
+    media::AudioEngine engine(config);
+    engine.waitIdle();
+    const long rss = statusKiB("VmRSS:"), anon = statusKiB("RssAnon:"), file = statusKiB("RssFile:");
+    engine.play(path);
+    engine.waitUntil([&] { return false; }, std::chrono::seconds(3));
+    const bool sounding = engine.status(path) == media::PlaybackStatus::Sounding;
+    std::printf("%ld %ld %ld %ld %ld %ld %d\n", rss, anon, file, statusKiB("VmHWM:"), statusKiB("RssAnon:"), statusKiB("RssFile:"),
+                sounding ? 1 : 0);
+    return 0;
+}
+
 // The bare library for comparison: one synthesizer per path, each loading the soundfont from it.
 // FluidSynth shares sample data between loads of one path; a second path makes a second copy.
 int bareSynthChild(int count, char** paths)
@@ -286,6 +305,21 @@ void memory(const char* self, const std::string& folder)
                 after / 1024.0, afterAnon / 1024.0, before / 1024.0);
     // FluidSynth and the libraries it pulled in stay mapped (file-backed pages); what MIDI allocated goes.
     verdict(seconds >= 0 && seconds <= 10 && afterAnon - idleAnon <= 2 * 1024, "MIDI's memory back within 10 s (anonymous: <= 2 MiB left)");
+
+    // What the game's first MIDI costs it, song by song: FluidSynth and its libraries, the soundfont, a synthesizer.
+    for (const char* name : {"battle03.mid", "mario_clear.mid", "boss07.mid"}) {
+        const std::string song = std::string(TAMAROKU_SOUND_DIR) + "/" + name;
+        if (!std::filesystem::exists(song)) continue;
+        long rss = 0, anon = 0, file = 0, peak = 0, anonNow = 0, fileNow = 0;
+        int sounding = 0;
+        if (FILE* pipe = ::popen((std::string(self) + " --song '" + song + "'").c_str(), "r")) {
+            if (std::fscanf(pipe, "%ld %ld %ld %ld %ld %ld %d", &rss, &anon, &file, &peak, &anonNow, &fileNow, &sounding) != 7) sounding = -1;
+            ::pclose(pipe);
+        }
+        std::printf("  %-16s %s: peak %.1f MiB over the engine with its output open and nothing loaded for MIDI"
+                    " (anonymous %+.1f, file-backed %+.1f)\n", name, sounding == 1 ? "sounding" : "NOT SOUNDING",
+                    (peak - rss) / 1024.0, (anonNow - anon) / 1024.0, (fileNow - file) / 1024.0);
+    }
 }
 
 
@@ -418,6 +452,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--memory") return memoryChild(argv[3], std::atoi(argv[2]));
     if (argc == 3 && std::string(argv[1]) == "--release") return releaseChild(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--song") return songChild(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--bare-synths") return bareSynthChild(argc - 2, argv + 2);
 
     std::string folder = (std::filesystem::temp_directory_path() / "tamaroku-audio-bench-XXXXXX").string();
