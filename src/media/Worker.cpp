@@ -208,7 +208,7 @@ void Worker::run()
         m_started = true;
     }
     m_round.notify_all();
-    releaseWhenIdle(true);  // starts the clock on an output that nothing plays through yet
+    releaseWhenIdle();  // starts the clock on an output that nothing plays through yet
     while (!m_stopping.load()) {
         waitForWork();
         if (m_stopping.load()) break;
@@ -225,7 +225,7 @@ void Worker::run()
         const std::size_t deferredBefore = m_deferred.size();
         for (auto& request : batch) handle(std::move(request));
         const std::size_t done = batch.size() - (m_deferred.size() - deferredBefore) + ready.size();
-        releaseWhenIdle(batch.empty() && ready.empty());
+        releaseWhenIdle();
         {
             const std::lock_guard lock(m_mutex);
             m_handled += done;
@@ -254,7 +254,7 @@ void Worker::waitForWork()
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
 }
 
-void Worker::releaseWhenIdle(bool requestsHandled)
+void Worker::releaseWhenIdle()
 {
     const auto now = Clock::now();
     const bool midiIdle = m_pool->state() == SynthPool::State::Ready && m_pool->lent() == 0 && m_deferred.empty();
@@ -266,8 +266,8 @@ void Worker::releaseWhenIdle(bool requestsHandled)
     }
 
     // The manual output has no thread of its own to put to sleep.
-    const bool outputIdle = m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 &&
-                            m_overflow.empty() && m_deferred.empty() && requestsHandled;
+    const bool outputIdle =
+        m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 && m_overflow.empty() && m_deferred.empty();
     if (!outputIdle || !m_outputWasIdle) m_outputQuietSince = now;
     m_outputWasIdle = outputIdle;
     if (outputIdle && m_config.outputIdle != EngineConfig::kNever && now - m_outputQuietSince >= m_config.outputIdle) {

@@ -77,7 +77,7 @@ private:
     void ensureOutput();
     void closeOutput();
     void waitForWork();
-    void releaseWhenIdle(bool requestsHandled);
+    void releaseWhenIdle();
     void handle(std::unique_ptr<PlayRequest> request);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);

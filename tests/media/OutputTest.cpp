@@ -16,7 +16,11 @@ namespace {
 
 class OutputTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2)); }
+    void SetUp() override
+    {
+        m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2));
+        m_dir.write("noise.mp3", std::vector<unsigned char>(4096, 0x5a));  // no MPEG frame in it
+    }
 
     // Plays the blip and waits for its end, which only an output running on its own can bring.
     static void playsToTheEnd(AudioEngine& engine)
@@ -103,6 +107,12 @@ TEST_F(OutputTest, OutputClosesWhenSilentAndOpensForTheNextPlay)
             EXPECT_GE(engine.framesRendered() - before, static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
             EXPECT_EQ(engine.sampleRate(), 48000);
         }
+        // A play that fails once the output is open for it leaves nothing sounding: the output goes again.
+        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(engine.play("noise.mp3"), Ok);
+        engine.waitIdle();
+        EXPECT_EQ(engine.status("noise.mp3"), PlaybackStatus::Failed);
+        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
     }
 }
 
