@@ -29,13 +29,8 @@ SynthPool::~SynthPool() { freeAll(); }
 void SynthPool::load()
 {
     keepHeapTrimmable();
-    double rate = 0;
-    {
-        const std::lock_guard lock(m_mutex);
-        rate = m_sampleRate;
-    }
     std::vector<std::unique_ptr<Synth>> made;
-    if (std::unique_ptr<Synth> owner = Synth::create(m_soundfont, rate)) made.push_back(std::move(owner));
+    if (std::unique_ptr<Synth> owner = Synth::create(m_soundfont, m_sampleRate)) made.push_back(std::move(owner));
     while (!made.empty() && made.size() < m_initialSize) {
         std::unique_ptr<Synth> synth = Synth::createSharing(*made.front());
         if (!synth) break;
@@ -66,14 +61,9 @@ void SynthPool::freeAll()
     gone.clear();
 }
 
-void SynthPool::unload(double nextRate)
+void SynthPool::unload()
 {
-    if (lent() != 0) return;
-    if (nextRate > 0) {
-        const std::lock_guard lock(m_mutex);
-        m_sampleRate = nextRate;
-    }
-    if (state() != State::Ready) return;
+    if (state() != State::Ready || lent() != 0) return;
     freeAll();
     // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
     malloc_trim(0);

@@ -24,9 +24,8 @@ public:
     // Loading and nothing else touches the pool.
     void load();
     // Frees every synthesizer and the soundfont and hands the memory back to the system; the state goes
-    // back to Loading (nothing loaded). Only while nothing is lent. The next load is at `nextRate` when it
-    // is given. Thread-safety: the worker only.
-    void unload(double nextRate = 0);
+    // back to Loading (nothing loaded). Only while nothing is lent. Thread-safety: the worker only.
+    void unload();
 
     // Loading: nothing loaded yet (or any more), or loading now. Failed stays: the soundfont did not load.
     enum class State { Loading, Ready, Failed };
@@ -55,7 +54,7 @@ private:
     void freeAll();
 
     std::string m_soundfont;
-    double m_sampleRate;  // guarded by m_mutex
+    double m_sampleRate;
     std::size_t m_initialSize;
     std::atomic<State> m_state{State::Loading};
     mutable std::mutex m_mutex;  // load() fills m_free on the loading thread; the worker takes from it later

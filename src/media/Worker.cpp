@@ -141,7 +141,8 @@ void Worker::openOutput()
     case OutputKind::Paced:
         break;
     case OutputKind::System:
-        if (auto sdl = SdlOutput::open(rate)) {
+        // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it.
+        if (auto sdl = SdlOutput::open(rate, m_rate > 0)) {
             name = sdl->driver();
             output = std::move(sdl);
         }
@@ -162,12 +163,9 @@ void Worker::openOutput()
 void Worker::ensureOutput()
 {
     if (m_output) return;
-    const int before = m_rate;
     becomeOrdinaryThread();
     openOutput();
     becomeBatchThread();
-    // Synthesizers made for another rate would play out of tune; the output closes only when none is lent.
-    if (m_rate != before) m_pool->unload(m_rate);
 }
 
 void Worker::closeOutput()
@@ -301,7 +299,6 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
     if (request.control->closeRequested.load()) return;
     const int readError = readSoundFile(request.path, request.bytes);
     if (readError != Ok) return fail(request, readError);
-    ensureOutput();
     if (request.kind == SoundKind::Mpeg) {
         auto voice = std::make_unique<Mp3Voice>(request.control);
         const int error = voice->open(std::move(request.bytes), m_rate);
@@ -311,6 +308,7 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
     const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
     if (!info) return fail(request, UnplayableFile);
     request.midi = *info;
+    ensureOutput();  // now, so that it is running by the time the soundfont has loaded
     if (m_pool->state() == SynthPool::State::Loading) {
         if (!m_loadAsked) m_loadSoon.release();  // once: a second wake-up could load it again after it went
         m_loadAsked = true;
@@ -322,7 +320,6 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
 void Worker::startMidi(PlayRequest& request)
 {
     if (request.control->closeRequested.load()) return;
-    ensureOutput();
     std::unique_ptr<Synth> synth = m_pool->acquire();  // nullptr when the soundfont did not load
     if (!synth) return fail(request, UnplayableFile);
     auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
@@ -336,6 +333,7 @@ void Worker::startMidi(PlayRequest& request)
 
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
+    ensureOutput();  // a play that fails before this point leaves a closed output closed
     ++m_outstanding;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;
     m_overflow.push_back(std::move(voice));

@@ -3,6 +3,7 @@
 // each closes after a spell of silence and opens again for the next play.
 
 #include "EngineHarness.h"
+#include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
 
@@ -20,6 +21,7 @@ protected:
     {
         m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2));
         m_dir.write("noise.mp3", std::vector<unsigned char>(4096, 0x5a));  // no MPEG frame in it
+        m_dir.write("song.mid", fixtures::singleNoteMidi(0, 69, 0, 200));
     }
 
     // Plays the blip and waits for its end, which only an output running on its own can bring.
@@ -92,6 +94,7 @@ TEST_F(OutputTest, OutputClosesWhenSilentAndOpensForTheNextPlay)
         SCOPED_TRACE(name);
         EngineConfig quick = config(kind);
         quick.outputIdle = std::chrono::milliseconds(50);
+        quick.soundfont = m_dir.file("no-such-soundfont.sf2");
         AudioEngine engine(quick);
         engine.waitIdle();
         ASSERT_EQ(engine.outputName(), name);
@@ -107,11 +110,16 @@ TEST_F(OutputTest, OutputClosesWhenSilentAndOpensForTheNextPlay)
             EXPECT_GE(engine.framesRendered() - before, static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
             EXPECT_EQ(engine.sampleRate(), 48000);
         }
-        // A play that fails once the output is open for it leaves nothing sounding: the output goes again.
+        // A file that turns out unplayable does not open it; a song that fails only once the output has
+        // opened for it (its soundfont is missing) lets it close again.
         EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
         EXPECT_EQ(engine.play("noise.mp3"), Ok);
         engine.waitIdle();
         EXPECT_EQ(engine.status("noise.mp3"), PlaybackStatus::Failed);
+        EXPECT_FALSE(engine.outputOpen());
+        EXPECT_EQ(engine.play("song.mid"), Ok);
+        engine.waitIdle();
+        EXPECT_EQ(engine.status("song.mid"), PlaybackStatus::Failed);
         EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
     }
 }
