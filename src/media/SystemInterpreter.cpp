@@ -9,8 +9,9 @@ constexpr std::chrono::milliseconds kOutputHold{2000};
 EngineConfig systemConfig()
 {
     EngineConfig config;
-    // The title plays no MIDI and a match only at its end: the soundfont loads for the first MIDI play (in
-    // well under the length of a frame of the result's animation) and goes again once MIDI has ended.
+    // The title plays no MIDI and the Normal and Strong screens only at a match's end: the soundfont loads
+    // for the first MIDI play (tens of milliseconds) and goes again once MIDI has ended; one synthesizer
+    // comes with it, the others only when songs sound together.
     config.soundfontDelay = EngineConfig::kNever;
     config.synths = 1;
     config.outputHold = kOutputHold;
