@@ -1,8 +1,11 @@
 // Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
 // mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
-// memory of four MIDI playbacks at once, (4) how long a file built to stall the loader, or one just
-// within the limits, holds up the play asked for right after it. Prints a report; exits non-zero when a
-// target is missed.
+// Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
+// mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
+// memory of MIDI playbacks at once and what is left once MIDI has ended, (4) the time from a play to its
+// first non-silent sample out of the output, cold (output closed, nothing for MIDI loaded) and warm,
+// (5) how long a file built to stall the loader, or one just within the limits, holds up the play asked
+// for right after it. Prints a report; exits non-zero when a target is missed.
 
 #include "BareRender.h"
 #include "fixtures/MidiFixture.h"
@@ -13,11 +16,13 @@
 
 #include <fluidsynth.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +32,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,6 +180,54 @@ int memoryChild(const std::string& folder, int playbacks)
     return 0;
 }
 
+// Two songs sound and are closed; then the time until the engine has let go of the soundfont, and the
+// resident memory before the engine, at its peak and after.
+int releaseChild(const std::string& folder)
+{
+    const long before = statusKiB("VmRSS:");
+    media::EngineConfig config;
+    config.output = media::OutputKind::Manual;
+    config.sampleRate = kRate;
+    config.soundfontDelay = media::EngineConfig::kNever;
+    config.synths = 1;
+    media::AudioEngine engine(config);
+    engine.waitIdle();
+    const long idle = statusKiB("VmRSS:");
+    const long idleAnon = statusKiB("RssAnon:");
+    for (const char* name : {"song1.mid", "song2.mid"}) engine.play(folder + "/" + name);
+    engine.waitIdle();
+    std::vector<float> buffer(2 * 1024);
+    for (int b = 0; b < 2 * kRate / 1024; ++b) engine.render(buffer.data(), 1024);
+    for (const char* name : {"song1.mid", "song2.mid"}) engine.close(folder + "/" + name);
+    for (int b = 0; b < 4; ++b) engine.render(buffer.data(), 1024);
+    const auto ended = Clock::now();
+    const bool released = engine.waitUntil([&] { return engine.soundfontState() == media::SynthPool::State::Loading; },
+                                           std::chrono::seconds(30));
+    const double seconds = released ? millisSince(ended) / 1000 : -1;
+    std::printf("%ld %ld %ld %ld %.2f %ld %ld\n", before, idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"), seconds, idleAnon,
+                statusKiB("RssAnon:"));
+    return 0;
+}
+
+// One song of the sound pack through the engine set up as the game sets it up (system output, soundfont
+// for the first MIDI play only, one synthesizer made with it): memory with the output open and nothing
+// loaded for MIDI, then the peak over three seconds of the song, with the breakdown.
+int songChild(const std::string& path)
+{
+    media::EngineConfig config;
+    config.soundfontDelay = media::EngineConfig::kNever;
+    config.synths = 1;
+    media::AudioEngine engine(config);
+    engine.waitIdle();
+    const long rss = statusKiB("VmRSS:"), anon = statusKiB("RssAnon:"), file = statusKiB("RssFile:");
+    engine.play(path);
+    engine.waitUntil([&] { return false; }, std::chrono::seconds(3));
+    const bool sounding = engine.status(path) == media::PlaybackStatus::Sounding;
+    std::printf("%ld %ld %ld %ld %ld %ld %d\n", rss, anon, file, statusKiB("VmHWM:"), statusKiB("RssAnon:"), statusKiB("RssFile:"),
+                sounding ? 1 : 0);
+    return 0;
+}
+
 // The bare library for comparison: one synthesizer per path, each loading the soundfont from it.
 // FluidSynth shares sample data between loads of one path; a second path makes a second copy.
 int bareSynthChild(int count, char** paths)
@@ -238,8 +292,162 @@ void memory(const char* self, const std::string& folder)
     std::printf("  bare FluidSynth, a second synthesizer: %.1f MiB sharing the samples, %.1f MiB with its own copy"
                 " (soundfont file %.1f MiB)\n", sharedSecond, copiedSecond, soundfontMiB);
     verdict(four.sounding == 4, "four MIDI playbacks sound at once");
+    verdict(perPlayback <= 4.0, "each further MIDI playback <= 4 MiB");
     verdict(perPlayback <= sharedSecond + 0.5 && copiedSecond - perPlayback >= 0.8 * soundfontMiB,
             "soundfont samples held once (no copy per playback)");
+
+    long before = 0, idle = 0, peak = 0, after = 0, idleAnon = 0, afterAnon = 0;
+    double seconds = -1;
+    if (FILE* pipe = ::popen((std::string(self) + " --release " + folder).c_str(), "r")) {
+        if (std::fscanf(pipe, "%ld %ld %ld %ld %lf %ld %ld", &before, &idle, &peak, &after, &seconds, &idleAnon, &afterAnon) != 7) {
+            seconds = -1;
+        }
+        ::pclose(pipe);
+    }
+    std::printf("  two songs closed: soundfont let go after %.1f s; RSS %.1f MiB with the engine idle (anonymous %.1f), peak %.1f,"
+                " %.1f after (anonymous %.1f; %.1f before the engine)\n", seconds, idle / 1024.0, idleAnon / 1024.0, peak / 1024.0,
+                after / 1024.0, afterAnon / 1024.0, before / 1024.0);
+    // FluidSynth and the libraries it pulled in stay mapped (file-backed pages); what MIDI allocated goes.
+    verdict(seconds >= 0 && seconds <= 10 && afterAnon - idleAnon <= 2 * 1024, "MIDI's memory back within 10 s (anonymous: <= 2 MiB left)");
+
+    // What the game's first MIDI costs it, song by song: FluidSynth and its libraries, the soundfont, a synthesizer.
+    for (const char* name : {"battle03.mid", "mario_clear.mid", "boss07.mid"}) {
+        const std::string song = std::string(TAMAROKU_SOUND_DIR) + "/" + name;
+        if (!std::filesystem::exists(song)) continue;
+        long rss = 0, anon = 0, file = 0, peak = 0, anonNow = 0, fileNow = 0;
+        int sounding = 0;
+        if (FILE* pipe = ::popen((std::string(self) + " --song '" + song + "'").c_str(), "r")) {
+            if (std::fscanf(pipe, "%ld %ld %ld %ld %ld %ld %d", &rss, &anon, &file, &peak, &anonNow, &fileNow, &sounding) != 7) sounding = -1;
+            ::pclose(pipe);
+        }
+        std::printf("  %-16s %s: peak %.1f MiB over the engine with its output open and nothing loaded for MIDI"
+                    " (anonymous %+.1f, file-backed %+.1f)\n", name, sounding == 1 ? "sounding" : "NOT SOUNDING",
+                    (peak - rss) / 1024.0, (anonNow - anon) / 1024.0, (fileNow - file) / 1024.0);
+    }
+}
+
+
+// Listens to SDL's disk driver through a named pipe: notes when the first sample above -80 dBFS comes
+// out of the output after arm(). Each time the output closes the pipe ends, and the listener opens it again.
+class PipeListener {
+public:
+    explicit PipeListener(std::string path) : m_path(std::move(path))
+    {
+        ::mkfifo(m_path.c_str(), 0600);
+        m_thread = std::thread([this] { listen(); });
+    }
+    ~PipeListener()
+    {
+        m_stopping.store(true);
+        // Unblocks an open() that waits for a writer.
+        const int writer = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        m_thread.join();
+    }
+    void arm() { m_heard.store(false); m_armed.store(true); }
+    bool heard() const { return m_heard.load(); }
+    Clock::time_point heardAt() const { return m_heardAt; }
+
+private:
+    void listen()
+    {
+        std::vector<float> chunk(4096);
+        while (!m_stopping.load()) {
+            const int fd = ::open(m_path.c_str(), O_RDONLY);
+            if (fd < 0) return;
+            for (;;) {
+                const ssize_t got = ::read(fd, chunk.data(), chunk.size() * sizeof(float));
+                if (got <= 0) break;
+                if (!m_armed.load()) continue;
+                const auto count = static_cast<std::size_t>(got) / sizeof(float);
+                if (std::any_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count),
+                                [](float v) { return std::fabs(v) > 1e-4f; })) {
+                    m_heardAt = Clock::now();
+                    m_armed.store(false);
+                    m_heard.store(true);
+                }
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string m_path;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_heard{false};
+    Clock::time_point m_heardAt;  // written before m_heard is set, read after it is seen
+    std::thread m_thread;
+};
+
+struct Percentiles {
+    double median = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))]; };
+    return {at(0.5), at(0.95), values.back()};
+}
+
+// Command to first sound for `name`, `runs` times; cold: each play waits until the output has closed
+// and (for MIDI) the soundfont has gone again.
+std::vector<double> firstSound(const std::string& folder, const std::string& name, bool cold, int runs, double* firstEver)
+{
+    PipeListener listener(folder + "/output.pipe");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (folder + "/output.pipe").c_str(), 1);
+    media::EngineConfig config;
+    config.soundfontDelay = media::EngineConfig::kNever;
+    config.synths = 1;
+    config.outputIdle = cold ? std::chrono::milliseconds(100) : media::EngineConfig::kNever;
+    config.midiKeep = cold ? std::chrono::milliseconds(100) : media::EngineConfig::kNever;
+    media::AudioEngine engine(config);
+    engine.waitIdle();
+    const std::string path = folder + "/" + name;
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        if (cold) {
+            engine.waitUntil([&] { return !engine.outputOpen() && engine.soundfontState() != media::SynthPool::State::Ready; },
+                             std::chrono::seconds(10));
+        }
+        listener.arm();
+        const auto start = Clock::now();
+        engine.play(path);
+        const bool heard = engine.waitUntil([&] { return listener.heard(); }, std::chrono::seconds(5));
+        const double ms = heard ? std::chrono::duration<double, std::milli>(listener.heardAt() - start).count() : 5000.0;
+        // The very first play also opens the libraries; it is reported apart.
+        if (i == 0 && firstEver != nullptr) *firstEver = ms;
+        if (i > 0 || !cold) times.push_back(ms);
+        engine.waitUntil([&] { return engine.status(path) == media::PlaybackStatus::Finished; }, std::chrono::seconds(10));
+        engine.close(path);
+        // The last block of the sound is still on its way; and a play comes at any moment of the output's
+        // period, not just after the block that ended the one before.
+        std::this_thread::sleep_for(std::chrono::microseconds(30000 + std::rand() % 25000));
+    }
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_AUDIODRIVER");
+    return times;
+}
+
+void latency(const std::string& folder)
+{
+    std::printf("(4) play command to the first non-silent sample out of the output (SDL disk driver into a pipe)\n");
+    constexpr int kRuns = 50;
+    for (const auto& [name, limit] : {std::pair{std::string("blip.mid"), 150.0}, std::pair{std::string("blip.mp3"), 30.0}}) {
+        double firstEver = 0;
+        const Percentiles cold = percentiles(firstSound(folder, name, true, kRuns, &firstEver));
+        const Percentiles warm = percentiles(firstSound(folder, name, false, kRuns, nullptr));
+        std::printf("  %-9s cold: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays; the process's very first %.1f ms)\n",
+                    name.c_str(), cold.median, cold.p95, cold.max, kRuns, firstEver);
+        std::printf("  %-9s warm: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays)\n", name.c_str(), warm.median,
+                    warm.p95, warm.max, kRuns);
+        char what[128];
+        std::snprintf(what, sizeof what, "%s cold and warm: p95 <= %.0f ms", name.c_str(), limit);
+        verdict(cold.p95 <= limit && warm.p95 <= limit, what);
+    }
 }
 
 }  // namespace
@@ -292,6 +500,8 @@ void stalls(const std::string& folder)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--memory") return memoryChild(argv[3], std::atoi(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--release") return releaseChild(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--song") return songChild(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--bare-synths") return bareSynthChild(argc - 2, argv + 2);
 
     std::string folder = (std::filesystem::temp_directory_path() / "tamaroku-audio-bench-XXXXXX").string();
@@ -304,8 +514,10 @@ int main(int argc, char** argv)
     media::fixtures::writeFile(folder + "/music2.mp3", mp3s[1]);
     media::fixtures::writeFile(folder + "/song.mid", midis[0]);
     for (int i = 0; i < 4; ++i) media::fixtures::writeFile(folder + "/song" + std::to_string(i + 1) + ".mid", midis[static_cast<std::size_t>(i)]);
+    media::fixtures::writeFile(folder + "/blip.mid", media::fixtures::singleNoteMidi(0, 69, 0, 200));
+    media::fixtures::writeFile(folder + "/blip.mp3", musicMp3(0.3, 440));
 
-    // With arguments, only the parts named: calls, render, memory, stalls.
+    // With arguments, only the parts named: calls, render, memory, latency, stalls.
     auto wanted = [&](const char* part) {
         if (argc < 2) return true;
         for (int i = 1; i < argc; ++i) {
@@ -316,6 +528,7 @@ int main(int argc, char** argv)
     if (wanted("calls")) callCost(folder);
     if (wanted("render")) renderCost(folder, mp3s, {midis[0], midis[1]});
     if (wanted("memory")) memory(argv[0], folder);
+    if (wanted("latency")) latency(folder);
     if (wanted("stalls")) stalls(folder);
 
     std::filesystem::remove_all(folder);

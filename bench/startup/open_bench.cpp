@@ -1,7 +1,9 @@
 // Measures opening a second window from outside: starts the program, waits for its first window to be
 // painted, clicks a point in it (XTest), and times the click to the first paint of the second window.
+// With IDLE_SECONDS, the first run then also reads the program's CPU use over that long from 3 s after
+// the second window's paint (the game's level music sounds then) and its memory at the end of it.
 //
-// usage: open_bench RUNS X Y WxH RRGGBB -- PROGRAM [ARGS...]
+// usage: open_bench RUNS X Y WxH RRGGBB [IDLE_SECONDS] -- PROGRAM [ARGS...]
 // (X, Y: the click, relative to the first window, which is 669x325; WxH RRGGBB: the second window)
 
 #include "xprobe.h"
@@ -36,8 +38,14 @@ bool waitFor(Pred pred, Clock::time_point start)
 
 int main(int argc, char** argv)
 {
-    if (argc < 8 || std::strcmp(argv[6], "--") != 0) {
-        std::fprintf(stderr, "usage: open_bench RUNS X Y WxH RRGGBB -- PROGRAM [ARGS...]\n");
+    double idle = 0;
+    int program = 7;
+    if (argc >= 9 && std::strcmp(argv[6], "--") != 0) {
+        idle = std::atof(argv[6]);
+        program = 8;
+    }
+    if (argc <= program || std::strcmp(argv[program - 1], "--") != 0) {
+        std::fprintf(stderr, "usage: open_bench RUNS X Y WxH RRGGBB [IDLE_SECONDS] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     const int runs = std::atoi(argv[1]);
@@ -50,10 +58,12 @@ int main(int argc, char** argv)
 
     std::vector<double> times;
     long peakBefore = 0, peakAfter = 0;
+    double cpu = -1;
+    Memory settled;
     for (int run = 0; run < runs; ++run) {
         const pid_t pid = fork();
         if (pid == 0) {
-            execv(argv[7], argv + 7);
+            execv(argv[program], argv + program);
             _exit(127);
         }
         Window first = 0;
@@ -73,17 +83,31 @@ int main(int argc, char** argv)
         if (waitFor([&] { return (second = findWindow(d, width, height)) != 0 && painted(d, second, rgb); }, start))
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         peakAfter = std::max(peakAfter, peakRssKiB(pid));
+        if (run == 0 && idle > 0) {
+            const auto shown = Clock::now();
+            std::this_thread::sleep_until(shown + std::chrono::seconds(3));
+            const double before = cpuSeconds(pid);
+            std::this_thread::sleep_until(shown + std::chrono::seconds(3) +
+                                          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idle)));
+            cpu = 100.0 * (cpuSeconds(pid) - before) / idle;
+            settled = memoryOf(pid);
+        }
         stop(pid);
     }
     std::sort(times.begin(), times.end());
     if (times.empty()) {
-        std::printf("%s: the second window never appeared\n", argv[7]);
+        std::printf("%s: the second window never appeared\n", argv[program]);
         return 1;
     }
     std::printf("%s: click to first paint median %.1f ms (min %.1f, max %.1f) over %zu runs; peak RSS %.1f MiB "
                 "before, %.1f MiB after\n",
-                argv[7], times[times.size() / 2], times.front(), times.back(), times.size(), peakBefore / 1024.0,
+                argv[program], times[times.size() / 2], times.front(), times.back(), times.size(), peakBefore / 1024.0,
                 peakAfter / 1024.0);
+    if (idle > 0) {
+        std::printf("  from 3 s after the second window's paint: CPU %.2f %% of one core over %.0f s; then peak RSS %.1f MiB,"
+                    " anonymous %.1f, file-backed %.1f, shared %.1f MiB\n", cpu, idle, settled.peakKiB / 1024.0,
+                    settled.anonKiB / 1024.0, settled.fileKiB / 1024.0, settled.shmemKiB / 1024.0);
+    }
     XCloseDisplay(d);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Measures a program from exec to its first painted window under the running X server, from outside:
 // it waits for a window of the given size to be mapped and for a probe pixel to take the window's
-// background colour. Then it reads the program's peak memory and, optionally, its CPU use while idle
-// and its peak memory once the start-up work that follows the first paint is done.
+// background colour. Then it reads the program's peak memory and, optionally (the first run of each),
+// its memory 3 s and 15 s after the first paint, its CPU use from 3 s on for IDLE_SECONDS, and its CPU
+// use once nothing of the start has been left running (from 45 s on, after the title's opening music).
 //
 // usage: startup_bench WIDTHxHEIGHT RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]
 
@@ -25,11 +26,15 @@ using Clock = std::chrono::steady_clock;
 using namespace xprobe;
 
 struct Sample {
-    double ms;
-    long peakKiB;
-    double idleCpuPercent;
-    long settledPeakKiB;  // after the idle window: the sound output and the soundfont are loaded by then
+    double ms = -1;
+    long peakKiB = -1;
+    double idleCpuPercent = -1;  // from 3 s after the first paint
+    double quietCpuPercent = -1;  // from 45 s after it
+    Memory at[3];                 // at the first paint, 3 s and 15 s after it
 };
+
+constexpr double kReadings[3] = {0, 3, 15};
+constexpr double kQuietFrom = 45;
 
 Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idleSeconds, char** argv)
 {
@@ -39,24 +44,37 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
         execv(argv[0], argv);
         _exit(127);
     }
-    Sample s{-1, -1, -1, -1};
+    Sample s;
+    Clock::time_point paint;
     for (;;) {
         Window w = findWindow(d, width, height);
         if (w && painted(d, w, rgb)) {
-            s.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            paint = Clock::now();
+            s.ms = std::chrono::duration<double, std::milli>(paint - start).count();
             break;
         }
         if (Clock::now() - start > std::chrono::seconds(20)) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     s.peakKiB = peakRssKiB(pid);
+    s.at[0] = memoryOf(pid);
     if (idleSeconds > 0) {
-        // While the title blinks: after start-up's own work (the soundfont, the screens' warm-up) is done.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double before = cpuSeconds(pid);
-        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        s.idleCpuPercent = 100.0 * (cpuSeconds(pid) - before) / idleSeconds;
-        s.settledPeakKiB = peakRssKiB(pid);
+        const auto after = [&](double seconds) {
+            std::this_thread::sleep_until(paint + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+        };
+        const auto cpuOver = [&](double from, double seconds) {
+            after(from);
+            const double before = cpuSeconds(pid);
+            after(from + seconds);
+            return 100.0 * (cpuSeconds(pid) - before) / seconds;
+        };
+        after(kReadings[1]);
+        s.at[1] = memoryOf(pid);
+        // While the title blinks: after start-up's own work (the screens' warm-up) is done.
+        s.idleCpuPercent = cpuOver(kReadings[1], std::min(idleSeconds, kReadings[2] - kReadings[1]));
+        after(kReadings[2]);
+        s.at[2] = memoryOf(pid);
+        s.quietCpuPercent = cpuOver(kQuietFrom, idleSeconds);
     }
     stop(pid);
     return s;
@@ -81,10 +99,28 @@ void report(Program& p, double idle)
     p.median = times[times.size() / 2];
     std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %zu runs, peak RSS %.1f MiB", p.argv[0], p.median,
                 times.front(), times.back(), times.size(), peak / 1024.0);
-    if (idle > 0)
-        std::printf(", CPU %.2f %% of one core over %.0f s from 3 s after the first paint, peak RSS by then %.1f MiB",
-                    p.samples.front().idleCpuPercent, idle, p.samples.front().settledPeakKiB / 1024.0);
     std::printf("\n");
+    if (idle <= 0) return;
+    const Sample& first = p.samples.front();
+    for (int i = 0; i < 3; ++i) {
+        const Memory& m = first.at[i];
+        std::printf("  %2.0f s after the first paint: peak RSS %.1f MiB; now anonymous %.1f, file-backed %.1f, shared %.1f MiB\n",
+                    kReadings[i], m.peakKiB / 1024.0, m.anonKiB / 1024.0, m.fileKiB / 1024.0, m.shmemKiB / 1024.0);
+    }
+    std::printf("  CPU %.2f %% of one core over %.0f s from 3 s after the first paint, %.2f %% over %.0f s from %.0f s\n",
+                first.idleCpuPercent, std::min(idle, kReadings[2] - kReadings[1]), first.quietCpuPercent, idle, kQuietFrom);
+}
+
+// The second program against the first, reading by reading, from each one's first run.
+void compare(const Program& bare, const Program& game)
+{
+    const Sample& b = bare.samples.front();
+    const Sample& g = game.samples.front();
+    for (int i = 0; i < 3; ++i) {
+        std::printf("  %2.0f s: peak RSS +%.1f MiB over the first (anonymous %+.1f, file-backed %+.1f, shared %+.1f)\n", kReadings[i],
+                    (g.at[i].peakKiB - b.at[i].peakKiB) / 1024.0, (g.at[i].anonKiB - b.at[i].anonKiB) / 1024.0,
+                    (g.at[i].fileKiB - b.at[i].fileKiB) / 1024.0, (g.at[i].shmemKiB - b.at[i].shmemKiB) / 1024.0);
+    }
 }
 
 }  // namespace
@@ -125,8 +161,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i)
         for (Program& p : programs) p.samples.push_back(runOnce(d, width, height, rgb, i == 0 ? idle : 0, p.argv.data()));
     for (Program& p : programs) report(p, idle);
-    if (programs.size() == 2)
+    if (programs.size() == 2) {
         std::printf("%s / %s: %.2f\n", programs[1].argv[0], programs[0].argv[0], programs[1].median / programs[0].median);
+        if (idle > 0) compare(programs[0], programs[1]);
+    }
     XCloseDisplay(d);
     return 0;
 }

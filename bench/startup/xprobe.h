@@ -25,6 +25,33 @@ inline long peakRssKiB(pid_t pid)
     return -1;
 }
 
+// The program's memory now, split the way the kernel counts it: anonymous pages (heap, stacks), pages of
+// mapped files (libraries, fonts), shared memory; and the peak of the total so far.
+struct Memory {
+    long peakKiB = -1;
+    long anonKiB = -1;
+    long fileKiB = -1;
+    long shmemKiB = -1;
+};
+
+inline Memory memoryOf(pid_t pid)
+{
+    Memory m;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const auto field = [&](const char* name, long& into) {
+        const std::size_t length = std::char_traits<char>::length(name);
+        if (line.compare(0, length, name) == 0) into = std::strtol(line.c_str() + length, nullptr, 10);
+    };
+    while (std::getline(status, line)) {
+        field("VmHWM:", m.peakKiB);
+        field("RssAnon:", m.anonKiB);
+        field("RssFile:", m.fileKiB);
+        field("RssShmem:", m.shmemKiB);
+    }
+    return m;
+}
+
 // CPU time of the whole process so far, to the nanosecond: the sum of its living threads' run times
 // (the scheduler's own account, not the 10 ms ticks of /proc/PID/stat). Threads that have ended are not
 // counted, so take both readings of a difference while the same threads run.

@@ -62,6 +62,7 @@ public:
     // Valid once waitIdle() has returned.
     int sampleRate() const { return m_worker.sampleRate(); }
     std::string outputName() const { return m_worker.outputName(); }
+    bool outputOpen() const { return m_worker.outputOpen(); }
     SynthPool::State soundfontState() const { return m_worker.soundfontState(); }
     std::size_t synthsCreated() const { return m_worker.synthsCreated(); }
     std::size_t synthsLent() const { return m_worker.synthsLent(); }

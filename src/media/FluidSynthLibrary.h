@@ -1,5 +1,5 @@
 #pragma once
-// FluidSynth, opened together with the soundfont (a second after start, or at the first MIDI play)
+// FluidSynth, opened together with the soundfont at the first MIDI play
 // instead of at exec: it and the thirty-odd libraries it pulls in would delay the title by ~10 ms.
 
 #include "media/SharedLibrary.h"
@@ -13,6 +13,7 @@ namespace media {
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum)            \
     X(fluid_settings_setstr)                                                                                     \
     X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset)                  \
+    X(fluid_synth_get_sfont) X(fluid_synth_add_sfont) X(fluid_synth_remove_sfont)                                \
     X(fluid_synth_write_float)                                                                                   \
     X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)                 \
     X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status) X(fluid_player_get_current_tick)
@@ -20,6 +21,9 @@ namespace media {
 // The functions the engine uses, with FluidSynth's own types.
 struct FluidSynthLibrary {
     TAMAROKU_FLUIDSYNTH_FUNCTIONS(TAMAROKU_LIBRARY_FUNCTION)
+    // OpenMP's, when this FluidSynth is built with it (null otherwise): a soundfont load otherwise starts a
+    // thread per core that spins for a quarter of a second of CPU time and then stays for good.
+    void (*omp_set_num_threads)(int) = nullptr;
 };
 
 // The library with every function bound, opened by the first call; nullptr when it is not installed or

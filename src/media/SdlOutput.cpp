@@ -28,7 +28,7 @@ void silenceAlsaLog()
 
 }  // namespace
 
-std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate)
 {
     const SdlLibrary* sdl = media::sdl();
     if (sdl == nullptr) return nullptr;
@@ -50,8 +50,10 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate)
         want.callback = &SdlOutput::feed;
         want.userdata = output.get();
         SDL_AudioSpec have{};
-        // Format and channels stay ours (SDL converts); the rate is the device's, so SDL does not resample.
-        output->m_device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        // Format and channels stay ours (SDL converts); the rate is the device's, so SDL does not resample,
+        // unless the caller's voices are already made for a rate.
+        const int changes = exactRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+        output->m_device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
         if (output->m_device != 0) {
             output->m_sampleRate = have.freq;
             const char* driver = sdl->SDL_GetCurrentAudioDriver();

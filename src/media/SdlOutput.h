@@ -13,9 +13,10 @@ struct SdlLibrary;
 
 class SdlOutput final : public AudioOutput {
 public:
-    // An open, paused device as close to `preferredRate` as the device likes, or nullptr when SDL is not
-    // installed or neither the default driver nor the dummy one opens. Worker thread.
-    static std::unique_ptr<SdlOutput> open(int preferredRate);
+    // An open, paused device as close to `preferredRate` as the device likes (at exactly that rate, SDL
+    // converting if need be, when `exactRate`), or nullptr when SDL is not installed or neither the default
+    // driver nor the dummy one opens. Worker thread.
+    static std::unique_ptr<SdlOutput> open(int preferredRate, bool exactRate = false);
     ~SdlOutput() override;
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;

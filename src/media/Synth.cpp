@@ -31,12 +31,13 @@ std::string defaultSoundfontPath()
     return "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-std::unique_ptr<Synth> Synth::create(const std::string& soundfont, double sampleRate)
+std::unique_ptr<Synth> Synth::createEmpty(double sampleRate)
 {
     const FluidSynthLibrary* fluid = fluidSynth();
     if (fluid == nullptr) return nullptr;
     silenceSynthLog();
     auto synth = std::make_unique<Synth>(Key{}, *fluid);
+    synth->m_sampleRate = sampleRate;
     synth->m_settings = fluid->new_fluid_settings();
     if (synth->m_settings == nullptr) return nullptr;
     fluid_settings_t* settings = synth->m_settings;
@@ -49,12 +50,32 @@ std::unique_ptr<Synth> Synth::create(const std::string& soundfont, double sample
     fluid->fluid_settings_setint(settings, "synth.lock-memory", 0);
     synth->m_synth = fluid->new_fluid_synth(settings);
     if (synth->m_synth == nullptr) return nullptr;
-    if (fluid->fluid_synth_sfload(synth->m_synth, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+    return synth;
+}
+
+std::unique_ptr<Synth> Synth::create(const std::string& soundfont, double sampleRate)
+{
+    std::unique_ptr<Synth> synth = createEmpty(sampleRate);
+    // The load runs on this thread alone (the setting is this thread's): faster, and no idle threads after it.
+    if (synth && synth->m_fluid.omp_set_num_threads != nullptr) synth->m_fluid.omp_set_num_threads(1);
+    if (!synth || synth->m_fluid.fluid_synth_sfload(synth->m_synth, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+    return synth;
+}
+
+std::unique_ptr<Synth> Synth::createSharing(const Synth& owner)
+{
+    fluid_sfont_t* soundfont = owner.m_fluid.fluid_synth_get_sfont(owner.m_synth, 0);
+    if (soundfont == nullptr) return nullptr;
+    std::unique_ptr<Synth> synth = createEmpty(owner.m_sampleRate);
+    if (!synth || synth->m_fluid.fluid_synth_add_sfont(synth->m_synth, soundfont) == FLUID_FAILED) return nullptr;
+    synth->m_borrowed = soundfont;
     return synth;
 }
 
 Synth::~Synth()
 {
+    // A borrowed soundfont stays with its owner: FluidSynth would otherwise free it with this synthesizer.
+    if (m_borrowed != nullptr) m_fluid.fluid_synth_remove_sfont(m_synth, m_borrowed);
     if (m_synth != nullptr) m_fluid.delete_fluid_synth(m_synth);
     if (m_settings != nullptr) m_fluid.delete_fluid_settings(m_settings);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One FluidSynth synthesizer with its own settings and the soundfont loaded: the instrument of one MIDI
-// playback at a time. Synthesizers loading the same soundfont share its sample data inside FluidSynth.
+// playback at a time. The first one loads the soundfont; the others play that same loaded soundfont
+// (presets and samples), so each further one costs only its own voices and effects.
 
 #include <memory>
 #include <string>
 
 struct _fluid_hashtable_t;
+struct _fluid_sfont_t;
 struct _fluid_synth_t;
 
 namespace media {
@@ -27,6 +29,9 @@ public:
     // does not load.
     // Thread-safety: any thread; slow (tens of milliseconds), so the worker's side only.
     static std::unique_ptr<Synth> create(const std::string& soundfont, double sampleRate);
+    // A synthesizer at `owner`'s rate playing the soundfont `owner` loaded, without loading it again; `owner`
+    // must outlive it. nullptr when FluidSynth fails. Thread-safety: the thread that owns the synthesizers.
+    static std::unique_ptr<Synth> createSharing(const Synth& owner);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
@@ -39,7 +44,11 @@ public:
     void reset();
 
 private:
+    static std::unique_ptr<Synth> createEmpty(double sampleRate);
+
     const FluidSynthLibrary& m_fluid;
+    double m_sampleRate = 0;
+    _fluid_sfont_t* m_borrowed = nullptr;  // the owner's soundfont, taken off again before this one goes
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
 };

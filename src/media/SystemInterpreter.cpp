@@ -3,15 +3,17 @@
 namespace media {
 namespace {
 
-// The game's first MIDI music comes long after its start; the soundfont need not compete with it.
-constexpr std::chrono::milliseconds kSoundfontDelay{1000};
 // Without a word from the program (its window never drawn), the output opens after this long anyway.
 constexpr std::chrono::milliseconds kOutputHold{2000};
 
 EngineConfig systemConfig()
 {
     EngineConfig config;
-    config.soundfontDelay = kSoundfontDelay;
+    // The title plays no MIDI and the Normal and Strong screens only at a match's end: the soundfont loads
+    // for the first MIDI play (tens of milliseconds) and goes again once MIDI has ended; one synthesizer
+    // comes with it, the others only when songs sound together.
+    config.soundfontDelay = EngineConfig::kNever;
+    config.synths = 1;
     config.outputHold = kOutputHold;
     return config;
 }

@@ -9,6 +9,8 @@
 #include "media/SdlOutput.h"
 #include "media/Synth.h"
 
+#include <optional>
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -26,6 +28,13 @@ void becomeBatchThread()
 {
     sched_param none{};
     static_cast<void>(pthread_setschedparam(pthread_self(), SCHED_BATCH, &none));
+}
+
+// The audio thread that SDL starts takes the policy of the thread that opens the output: an ordinary one.
+void becomeOrdinaryThread()
+{
+    sched_param none{};
+    static_cast<void>(pthread_setschedparam(pthread_self(), SCHED_OTHER, &none));
 }
 
 }  // namespace
@@ -103,13 +112,19 @@ bool Worker::waitUntil(const std::function<bool()>& condition, std::chrono::mill
 int Worker::sampleRate() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_output ? m_output->sampleRate() : 0;
+    return m_rate;
 }
 
 std::string Worker::outputName() const
 {
     const std::lock_guard lock(m_mutex);
     return m_outputName;
+}
+
+bool Worker::outputOpen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_output != nullptr;
 }
 
 SynthPool::State Worker::soundfontState() const
@@ -134,31 +149,62 @@ void Worker::openOutput()
 {
     std::unique_ptr<AudioOutput> output;
     std::string name;
+    const int rate = m_rate > 0 ? m_rate : m_config.sampleRate;  // a reopened output asks for the rate it had
     switch (m_config.output) {
     case OutputKind::Manual:
-        output = std::make_unique<ManualOutput>(m_config.sampleRate);
+        output = std::make_unique<ManualOutput>(rate);
         name = "manual";
         break;
     case OutputKind::Paced:
         break;
     case OutputKind::System:
-        if (auto sdl = SdlOutput::open(m_config.sampleRate)) {
+        // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it.
+        if (auto sdl = SdlOutput::open(rate, m_rate > 0)) {
             name = sdl->driver();
             output = std::move(sdl);
         }
         break;
     }
     if (!output) {
-        output = std::make_unique<PacedOutput>(m_config.sampleRate);
+        output = std::make_unique<PacedOutput>(rate);
         name = "paced";
     }
     m_mixer.configure(output->sampleRate(), &m_signal);
     output->start(m_mixer);
-    auto pool = std::make_unique<SynthPool>(m_config.soundfont, output->sampleRate(), m_config.synths);
     const std::lock_guard lock(m_mutex);
+    m_rate = output->sampleRate();
     m_output = std::move(output);
     m_outputName = std::move(name);
-    m_pool = std::move(pool);
+}
+
+void Worker::ensureOutput()
+{
+    if (m_output) return;
+    becomeOrdinaryThread();
+    openOutput();
+    becomeBatchThread();
+}
+
+void Worker::closeOutput()
+{
+    m_output->stop();
+    const std::lock_guard lock(m_mutex);
+    m_output.reset();
+}
+
+void Worker::loadWhenAsked()
+{
+    becomeBatchThread();
+    // Unless told to wait for a MIDI play, the soundfont loads once the program has drawn its first window.
+    if (m_config.soundfontDelay == EngineConfig::kNever) m_loadSoon.acquire();
+    else static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
+    while (!m_stopping.load()) {
+        if (m_pool->state() == SynthPool::State::Loading) {
+            m_pool->load();
+            m_signal.release();  // MIDI plays that waited for the soundfont can go now
+        }
+        m_loadSoon.acquire();
+    }
 }
 
 void Worker::run()
@@ -177,35 +223,34 @@ void Worker::serve()
     if (m_stopping.load()) return;  // gone before it needed a sound: nothing was opened, nothing to close
     openOutput();  // first: the audio thread that SDL starts takes the policy of the thread that opens it
     becomeBatchThread();
-    m_loader = std::thread([this] {
-        becomeBatchThread();
-        // The soundfont waits until the program has drawn its first window, unless a MIDI play asks first.
-        static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
-        if (m_stopping.load()) return;
-        m_pool->load();
-        m_signal.release();  // MIDI plays that waited for the soundfont can go now
-    });
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pool = std::make_unique<SynthPool>(m_config.soundfont, m_rate, m_config.synths);
+    }
+    m_loader = std::thread(&Worker::loadWhenAsked, this);
     {
         const std::lock_guard lock(m_mutex);
         m_started = true;
     }
     m_round.notify_all();
+    releaseWhenIdle();  // starts the clock on an output that nothing plays through yet
     while (!m_stopping.load()) {
-        // Requests, the soundfont and the mixer's spent voices all wake the worker; only voices waiting
-        // for room in the mixer's queue need it to look again by itself.
-        if (m_overflow.empty()) m_signal.acquire();
-        else static_cast<void>(m_signal.tryAcquireFor(kOverflowRetry));
+        waitForWork();
         if (m_stopping.load()) break;
         std::vector<std::unique_ptr<PlayRequest>> batch;
         takeRequests(batch);
         std::vector<std::unique_ptr<PlayRequest>> ready;
-        if (m_pool->state() != SynthPool::State::Loading) ready.swap(m_deferred);
+        if (m_pool->state() != SynthPool::State::Loading) {
+            ready.swap(m_deferred);
+            m_loadAsked = false;
+        }
 
         collect();
         for (auto& request : ready) startMidi(*request);
         const std::size_t deferredBefore = m_deferred.size();
         for (auto& request : batch) handle(std::move(request));
         const std::size_t done = batch.size() - (m_deferred.size() - deferredBefore) + ready.size();
+        releaseWhenIdle();
         {
             const std::lock_guard lock(m_mutex);
             m_handled += done;
@@ -215,9 +260,51 @@ void Worker::serve()
     shutDown();
 }
 
+void Worker::waitForWork()
+{
+    // Requests, the soundfont and the mixer's spent voices all wake the worker; by itself it looks again
+    // only for voices waiting for room in the mixer's queue and when something silent is due to go.
+    std::optional<Clock::time_point> due;
+    if (!m_overflow.empty()) due = Clock::now() + kOverflowRetry;
+    if (m_midiWasIdle && m_config.midiKeep != EngineConfig::kNever) {
+        const auto at = m_midiQuietSince + m_config.midiKeep;
+        due = due ? std::min(*due, at) : at;
+    }
+    if (m_outputWasIdle && m_config.outputIdle != EngineConfig::kNever) {
+        const auto at = m_outputQuietSince + m_config.outputIdle;
+        due = due ? std::min(*due, at) : at;
+    }
+    if (!due) return m_signal.acquire();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
+    static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
+}
+
+void Worker::releaseWhenIdle()
+{
+    const auto now = Clock::now();
+    const bool midiIdle = m_pool->state() == SynthPool::State::Ready && m_pool->lent() == 0 && m_deferred.empty();
+    if (!midiIdle || !m_midiWasIdle) m_midiQuietSince = now;
+    m_midiWasIdle = midiIdle;
+    if (midiIdle && m_config.midiKeep != EngineConfig::kNever && now - m_midiQuietSince >= m_config.midiKeep) {
+        m_pool->unload();
+        m_midiWasIdle = false;
+    }
+
+    // The manual output has no thread of its own to put to sleep.
+    const bool outputIdle =
+        m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 && m_overflow.empty() && m_deferred.empty();
+    if (!outputIdle || !m_outputWasIdle) m_outputQuietSince = now;
+    m_outputWasIdle = outputIdle;
+    if (outputIdle && m_config.outputIdle != EngineConfig::kNever && now - m_outputQuietSince >= m_config.outputIdle) {
+        closeOutput();
+        m_outputWasIdle = false;
+    }
+}
+
 void Worker::shutDown()
 {
-    m_output->stop();
+    if (m_output) m_output->stop();
+    m_loadSoon.release();
     if (m_loader.joinable()) m_loader.join();
     collect();
     for (auto& voice : m_mixer.drain()) recycle(std::move(voice));
@@ -241,15 +328,17 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
     if (readError != Ok) return fail(request, readError);
     if (request.kind == SoundKind::Mpeg) {
         auto voice = std::make_unique<Mp3Voice>(request.control);
-        const int error = voice->open(std::move(request.bytes), m_output->sampleRate());
+        const int error = voice->open(std::move(request.bytes), m_rate);
         if (error != Ok) return fail(request, error);
         return deliver(std::move(voice));
     }
     const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
     if (!info) return fail(request, UnplayableFile);
     request.midi = *info;
+    ensureOutput();  // now, so that it is running by the time the soundfont has loaded
     if (m_pool->state() == SynthPool::State::Loading) {
-        m_loadSoon.release();
+        if (!m_loadAsked) m_loadSoon.release();  // once: a second wake-up could load it again after it went
+        m_loadAsked = true;
         return m_deferred.push_back(std::move(boxed));
     }
     startMidi(request);
@@ -260,7 +349,7 @@ void Worker::startMidi(PlayRequest& request)
     if (request.control->closeRequested.load()) return;
     std::unique_ptr<Synth> synth = m_pool->acquire();  // nullptr when the soundfont did not load
     if (!synth) return fail(request, UnplayableFile);
-    auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output->sampleRate());
+    auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
     const int error = voice->start(request.bytes, request.midi);
     if (error != Ok) {
         recycle(std::move(voice));
@@ -271,6 +360,8 @@ void Worker::startMidi(PlayRequest& request)
 
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
+    ensureOutput();  // a play that fails before this point leaves a closed output closed
+    ++m_outstanding;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;
     m_overflow.push_back(std::move(voice));
 }
@@ -283,7 +374,10 @@ void Worker::recycle(std::unique_ptr<Voice> voice)
 
 void Worker::collect()
 {
-    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) recycle(std::move(voice));
+    while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) {
+        recycle(std::move(voice));
+        --m_outstanding;
+    }
     while (!m_overflow.empty() && m_mixer.submit(m_overflow.front())) m_overflow.erase(m_overflow.begin());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The engine's worker thread: opens the output, loads the soundfont (on a loading thread of its own, so
-// that MP3 plays need not wait for it), reads files, builds voices and hands them to the mixer, and
-// takes spent voices back to free them off the audio thread.
+// The engine's worker thread: opens the output, loads the soundfont when MIDI first needs it (on a loading
+// thread of its own, so that MP3 plays need not wait for it), reads files, builds voices and hands them to
+// the mixer, and takes spent voices back to free them off the audio thread. What sound holds while it is
+// silent goes after a while: the soundfont and synthesizers, and the open output with its thread.
 
 #include "media/AudioOutput.h"
 #include "media/EngineConfig.h"
@@ -68,15 +69,24 @@ public:
     // Valid once waitIdle() has returned.
     int sampleRate() const;
     std::string outputName() const;
+    // Whether the output is open now (it closes after EngineConfig::outputIdle of silence). Any thread.
+    bool outputOpen() const;
     SynthPool::State soundfontState() const;
     std::size_t synthsCreated() const;
     std::size_t synthsLent() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void run();
     void serve();
     void requestStop();
+    void loadWhenAsked();
     void openOutput();
+    void ensureOutput();
+    void closeOutput();
+    void waitForWork();
+    void releaseWhenIdle();
     void handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);
@@ -88,8 +98,9 @@ private:
 
     EngineConfig m_config;
     Mixer& m_mixer;
-    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<AudioOutput> m_output;  // null while closed for silence
     std::string m_outputName;
+    int m_rate = 0;  // the output's rate, kept while it is closed
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
 
@@ -100,6 +111,12 @@ private:
     WakeSignal m_signal;  // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready
+    bool m_loadAsked = false;       // the loading thread has been woken for the deferred plays
+    std::size_t m_outstanding = 0;  // voices handed to the mixer and not yet handed back
+    bool m_midiWasIdle = false;
+    Clock::time_point m_midiQuietSince;    // since when nothing has been lent out of a loaded pool
+    bool m_outputWasIdle = false;
+    Clock::time_point m_outputQuietSince;  // since when the open output has had nothing to play
 
     mutable std::mutex m_mutex;  // never taken by submit(); guards what follows and the outputs' names
     std::condition_variable m_round;  // waiters for idleness or for a condition

@@ -1,6 +1,7 @@
 // MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
-// own, a song ends when its events are sent and it has gone quiet, and a play that comes before the
-// soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait.
+// own, a song ends when its events are sent and it has gone quiet, a play that comes before the
+// soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait,
+// the soundfont goes once MIDI has ended and loads again for the next song, and its load starts no threads.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace media::testing {
 namespace {
@@ -189,6 +191,51 @@ TEST_F(MidiPlayback, AMidiPlayCutsTheSoundfontsWaitShort)
     engine.waitIdle();  // would wait the hour out if the play did not start the load
     EXPECT_EQ(engine.soundfontState(), SynthPool::State::Ready);
     EXPECT_GT(level(renderSeconds(engine, 0.5), kA4, 0.1, 0.35), kPresent);
+}
+
+TEST_F(MidiPlayback, SoundfontGoesOnceMidiHasEndedAndLoadsAgainForTheNextSong)
+{
+    m_dir.write("long.mid", singleNoteMidi(kFlute, 76, 0, 4000));
+    EngineConfig config = manualConfig();
+    config.midiKeep = std::chrono::milliseconds(20);
+    AudioEngine engine(config);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The shorter song ends first, whichever synthesizer it has: the other still plays the soundfont.
+        engine.play("long.mid");
+        engine.play("a.mid");
+        engine.waitIdle();
+        ASSERT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+        std::vector<float> mix;
+        ASSERT_GT(renderUntilFinished(engine, "a.mid", mix, 5.0), 0u);
+        EXPECT_EQ(engine.status("long.mid"), PlaybackStatus::Sounding);
+        EXPECT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+        const double aEnded = static_cast<double>(mix.size() / 2) / kRate;
+        ASSERT_GT(renderUntilFinished(engine, "long.mid", mix, 8.0), 0u);
+        EXPECT_GT(level(mix, kA4, 0.1, 1.0), kPresent);
+        EXPECT_GT(level(mix, kE5, aEnded, 0.3), kPresent);
+        EXPECT_TRUE(engine.waitUntil([&] { return engine.soundfontState() == SynthPool::State::Loading; },
+                                     std::chrono::seconds(10)));
+        EXPECT_EQ(engine.synthsCreated(), 0u);
+    }
+}
+
+TEST_F(MidiPlayback, LoadingTheSoundfontLeavesNoThreadsBehind)
+{
+    const auto threads = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+        return count;
+    };
+    EngineConfig config = manualConfig();
+    config.soundfontDelay = EngineConfig::kNever;
+    AudioEngine engine(config);
+    engine.waitIdle();
+    const std::size_t before = threads();
+    engine.play("a.mid");
+    engine.waitIdle();
+    ASSERT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+    EXPECT_EQ(threads(), before);  // FluidSynth's OpenMP would otherwise start one per core
 }
 
 TEST_F(MidiPlayback, MissingSoundfontSilencesMidiAndNothingElse)

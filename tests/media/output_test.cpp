@@ -1,8 +1,9 @@
 // Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
 // does not open, and our paced thread; playbacks run their course and finish on each, in real time, and
-// a shutdown stops them.
+// a shutdown stops them, and each closes after a spell of silence and opens again for the next play.
 
 #include "EngineHarness.h"
+#include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
 
@@ -16,7 +17,12 @@ namespace {
 
 class AudioDevice : public ::testing::Test {
 protected:
-    void SetUp() override { m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2)); }
+    void SetUp() override
+    {
+        m_dir.write("blip.mp3", fixtures::sineMp3(440, 0.2));
+        m_dir.write("noise.mp3", std::vector<unsigned char>(4096, 0x5a));  // no MPEG frame in it
+        m_dir.write("song.mid", fixtures::singleNoteMidi(0, 69, 0, 200));
+    }
 
     // Plays the blip and waits for its end, which only an output running on its own can bring.
     static void playsToTheEnd(AudioEngine& engine)
@@ -79,6 +85,43 @@ TEST_F(AudioDevice, PacedThreadPlaysToTheEnd)
     EXPECT_EQ(engine.outputName(), "paced");
     EXPECT_EQ(engine.sampleRate(), 48000);
     playsToTheEnd(engine);
+}
+
+TEST_F(AudioDevice, OutputClosesWhenSilentAndOpensForTheNextPlay)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& [kind, name] : {std::pair{OutputKind::System, "dummy"}, std::pair{OutputKind::Paced, "paced"}}) {
+        SCOPED_TRACE(name);
+        EngineConfig quick = config(kind);
+        quick.outputIdle = std::chrono::milliseconds(50);
+        quick.soundfont = m_dir.file("no-such-soundfont.sf2");
+        AudioEngine engine(quick);
+        engine.waitIdle();
+        ASSERT_EQ(engine.outputName(), name);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+            const std::uint64_t before = engine.framesRendered();
+            EXPECT_EQ(engine.play("blip.mp3"), Ok);
+            engine.waitIdle();
+            EXPECT_TRUE(engine.outputOpen());
+            EXPECT_TRUE(engine.waitUntil([&] { return engine.status("blip.mp3") == PlaybackStatus::Finished; },
+                                         std::chrono::seconds(10)));
+            EXPECT_GE(engine.framesRendered() - before, static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
+            EXPECT_EQ(engine.sampleRate(), 48000);
+        }
+        // A file that turns out unplayable does not open it; a song that fails only once the output has
+        // opened for it (its soundfont is missing) lets it close again.
+        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(engine.play("noise.mp3"), Ok);
+        engine.waitIdle();
+        EXPECT_EQ(engine.status("noise.mp3"), PlaybackStatus::Failed);
+        EXPECT_FALSE(engine.outputOpen());
+        EXPECT_EQ(engine.play("song.mid"), Ok);
+        engine.waitIdle();
+        EXPECT_EQ(engine.status("song.mid"), PlaybackStatus::Failed);
+        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+    }
 }
 
 TEST_F(AudioDevice, EngineShutsDownWhileSounding)
