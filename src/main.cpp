@@ -1,5 +1,6 @@
 // タマロク: rock-paper-scissors against the computer.
 
+#include "media/StreamIdentity.h"
 #include "media/SystemInterpreter.h"
 #include "platform/Fonts.h"
 #include "platform/QtTimerService.h"
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// The desktop entry's name, which is also its icon's name in the icon theme.
+constexpr const char* kAppId = "org.example.tamaroku";
 
 constexpr const char* kUsage =
     "Usage: tamaroku [QT-OPTION...]\n"
@@ -114,12 +118,14 @@ int main(int argc, char* argv[])
     }
 
     // Lets desktops match the windows to the installed menu entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The title is shown again inside a game screen's close, so the run ends only with the title.
     app.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
+    // So that the desktop's volume mixer lists the sound as the game's.
+    media::setStreamIdentity({"タマロク", "音楽と効果音", kAppId, "game"});
     media::SystemInterpreter interpreter;
     media::installInterpreter(&interpreter);
 
