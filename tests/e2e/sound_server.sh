@@ -35,12 +35,17 @@ stop_game() {
 # The value of KEY in the properties of the game's sink input, empty while there is none.
 game_stream_property() {
   pactl list sink-inputs 2>/dev/null | awk -v pid="$GAME_PID" -v key="$1" '
-    /^Sink Input #/ { if (mine) exit; value = ""; mine = 0 }
+    /^Sink Input #/ { if (mine) exit; delete found; mine = 0 }
     $1 == key && $2 == "=" { v = $0; sub(/^[^=]*= "/, "", v); sub(/"$/, "", v); found[$1] = v }
     $1 == "application.process.id" && $3 == "\"" pid "\"" { mine = 1 }
     END { if (mine) print found[key] }'
 }
 game_stream_shown() { [ -n "$(game_stream_property media.name)" ]; }
+# What the server knows, for a failure's message.
+server_state() {
+  echo "clients:"; pactl list clients 2>&1 | grep -E '^Client|application.name|process.id' | head -n 40
+  echo "sink inputs:"; pactl list sink-inputs 2>&1 | head -c 3000
+}
 
 expect_property() {
   local actual
@@ -67,7 +72,7 @@ step "the title music plays through SDL's pulseaudio driver as the game's stream
 env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=pulseaudio PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" >>"$E2E_LOG" 2>&1 &
 GAME_PID=$!
 find_window tamaroku 669x325 >/dev/null || fail "no title window"
-poll game_stream_shown || fail "the game has no stream on the server; $(pactl list sink-inputs 2>&1 | head -c 2000)"
+poll game_stream_shown || fail "the game (pid $GAME_PID) has no stream on the server; $(server_state)"
 expect_property application.name "タマロク"
 expect_property media.name "音楽と効果音"
 expect_property application.icon_name "org.example.tamaroku"
@@ -86,7 +91,7 @@ env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=pulseaudio PATH="$E2E_GAME_PATH" \
   "$E2E_PROGRAM" >>"$E2E_LOG" 2>&1 &
 GAME_PID=$!
 find_window tamaroku 669x325 >/dev/null || fail "no title window"
-poll game_stream_shown || fail "the game has no stream on the server"
+poll game_stream_shown || fail "the game (pid $GAME_PID) has no stream on the server; $(server_state)"
 expect_property application.icon_name "users-icon"
 expect_property tamaroku.test "kept"
 expect_property application.name "user's name"
