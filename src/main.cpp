@@ -1,6 +1,7 @@
 // タマロク: rock-paper-scissors against the computer.
 
 #include "media/SessionBus.h"
+#include "media/StreamIdentity.h"
 #include "media/SystemInterpreter.h"
 #include "platform/Fonts.h"
 #include "platform/QtTimerService.h"
@@ -13,23 +14,124 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
 // How long the exit waits for the sound to stop: far more than it takes, and well inside a second.
 constexpr std::chrono::milliseconds kSoundStopWait{300};
+
+// The desktop entry's name, which is also its icon's name in the icon theme.
+constexpr const char* kAppId = "org.example.tamaroku";
+
+constexpr const char* kUsage =
+    "Usage: tamaroku [QT-OPTION...]\n"
+    "       tamaroku --help | --version\n"
+    "タマロク: rock-paper-scissors against the computer, first to five points, on three levels.\n"
+    "\n"
+    "  -h, --help     print this text and exit\n"
+    "      --version  print the program's version and exit\n"
+    "\n"
+    "Qt's own options work too, among them -platform xcb|wayland, -style NAME and -display DISPLAY.\n"
+    "The game plays its sounds from the current folder; the launcher starts it in its sound folder.\n"
+    "Environment: TAMAROKU_HOMEPAGE_URL (the homepage buttons' address), TAMAROKU_SOUNDFONT (the MIDI\n"
+    "soundfont), DISPLAY and WAYLAND_DISPLAY (where the windows show).\n"
+    "See tamaroku(6).\n";
+
+enum class Request { Play, Help, Version };
+
+// --help and --version are answered before Qt starts: they need no display.
+Request requestOf(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") return Request::Help;
+        if (argument == "--version") return Request::Version;
+    }
+    return Request::Play;
+}
+
+std::string describeVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::string(name) + " is not set";
+    return std::string(name) + " is \"" + value + "\"";
+}
+
+// Qt reports a window system it cannot reach with a few warnings and then aborts. While the application
+// starts, its messages are held back: on that abort the player reads one line and the status is 1; on
+// success they are passed on as they came.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler passOn = nullptr;
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const std::string line = "tamaroku: cannot connect to a display (" + describeVariable("DISPLAY") + ", "
+                                 + describeVariable("WAYLAND_DISPLAY") + ")\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);  // inside Qt's half-built application: nothing may be torn down
+    }
+    heldMessages.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                            context.category ? context.category : "", context.line, text});
+}
+
+void passOnHeldMessages()
+{
+    qInstallMessageHandler(passOn);
+    for (const HeldMessage& message : heldMessages) {
+        const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
+                                         message.category.c_str());
+        if (passOn != nullptr) passOn(message.type, context, message.text);
+    }
+    heldMessages.clear();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    media::keepSessionBusFromLaunching();  // first, while the process has one thread
+    switch (requestOf(argc, argv)) {
+    case Request::Help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case Request::Version:
+        std::fputs("tamaroku " TAMAROKU_VERSION "\n", stdout);
+        return 0;
+    case Request::Play:
+        break;
+    }
+
+    media::keepSessionBusFromLaunching();  // before Qt or SDL start a thread
+    passOn = qInstallMessageHandler(&holdWhileStarting);
     QApplication app(argc, argv);
+    passOnHeldMessages();
+    // Qt has taken its own options out of argv: whatever is left is not ours either.
+    if (argc > 1) {
+        const std::string_view argument = argv[1];
+        const char* what = argument.size() > 1 && argument[0] == '-' ? "unknown option" : "unexpected argument";
+        std::fprintf(stderr, "tamaroku: %s '%s' (tamaroku --help lists the options)\n", what, argv[1]);
+        return 2;
+    }
+
     // Lets desktops match the windows to the installed menu entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamaroku"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The title is shown again inside a game screen's close, so the run ends only with the title.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
+    // So that the desktop's volume mixer lists the sound as the game's.
+    media::setStreamIdentity({"タマロク", "音楽と効果音", kAppId, "game"});
     media::SystemInterpreter interpreter;
     media::installInterpreter(&interpreter);
 

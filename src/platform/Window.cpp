@@ -50,6 +50,17 @@ void Window::paintEvent(QPaintEvent* event)
     QMetaObject::invokeMethod(this, std::exchange(m_onFirstPaint, {}), Qt::QueuedConnection);
 }
 
+void Window::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    constexpr Qt::WindowStates kResized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(windowState() & kResized)) return;
+    // Undone from the event loop, once the window system has finished the change it is reporting.
+    QMetaObject::invokeMethod(
+        this, [this, kResized] { setWindowState(windowState() & ~kResized); }, Qt::QueuedConnection);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
     event->accept();

@@ -1,6 +1,7 @@
 #pragma once
 // A top-level window with a fixed client size, minimise and close buttons only, and a background colour.
-// The program centres it itself at every showing; a close request is never refused.
+// The program centres it itself at every showing; a close request is never refused. A request to maximise
+// it or make it full screen (a Wayland compositor's own title bar may still offer one) is undone.
 
 #include "platform/Units.h"
 
@@ -34,6 +35,7 @@ public:
     void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -5,6 +5,8 @@
 //   e2e_probe count FILE X Y W H R G B [TOL]       prints how many pixels lie within TOL of the colour
 //   e2e_probe other FILE X Y W H R G B [TOL]       prints how many pixels do not
 //   e2e_probe diff FILE1 FILE2 X Y W H [TOL]       prints how many pixels differ by more than TOL
+//   e2e_probe bounds FILE R G B [TOL]              prints "X Y W H" of the smallest box holding every
+//                                                  pixel of the colour, or nothing when none has it
 //
 // TOL is the largest difference in any one channel that still counts as the same colour (default 24).
 
@@ -63,7 +65,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: e2e_probe pixel FILE X Y\n"
                  "       e2e_probe count|other FILE X Y W H R G B [TOL]\n"
-                 "       e2e_probe diff FILE1 FILE2 X Y W H [TOL]\n");
+                 "       e2e_probe diff FILE1 FILE2 X Y W H [TOL]\n"
+                 "       e2e_probe bounds FILE R G B [TOL]\n");
     return 2;
 }
 
@@ -102,6 +105,24 @@ int main(int argc, char** argv)
         std::printf("%ld\n", countIn(*first, boxArgument(argv + 4), [&](int x, int y) {
                         return !second->valid(x, y) || !near(first->pixel(x, y), second->pixel(x, y), tolerance);
                     }));
+        return 0;
+    }
+    if (std::strcmp(mode, "bounds") == 0 && (argc == 6 || argc == 7)) {
+        const auto image = load(argv[2]);
+        if (!image) return 1;
+        const QRgb colour = qRgb(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        const int tolerance = argc == 7 ? std::atoi(argv[6]) : kDefaultTolerance;
+        int left = image->width(), top = image->height(), right = -1, bottom = -1;
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                if (!near(image->pixel(x, y), colour, tolerance)) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right >= 0) std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
         return 0;
     }
     return usage();

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package holds the program, its readme, the sound pack, the launcher, the desktop entry, the
-# icons and the metainfo where the desktop looks for them, declares what it needs, and its program starts.
-# usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR
+# icons, the metainfo, the manual pages and the changelog where a game's files belong, declares what it
+# needs, passes lintian without an error or a warning, matches what cmake --install lays out, and starts.
+# usage: package_test.sh CPACK CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 # The readme's file name is Japanese: the archive writer needs a UTF-8 locale to store it.
 export LC_ALL=C.UTF-8
 CPACK=$1
-BUILD=$2
-SOURCE=$3
+CMAKE=$2
+BUILD=$3
+SOURCE=$4
 source "$BUILD/packaging/layout.sh"
 
 SOUNDS=(openmu2.mp3 yakyuban_01.mp3 "fc(mario3_tijou).mp3" battle03.mid ki_kansei.mp3 wahaha.mp3 zannen.mp3
@@ -81,6 +83,7 @@ done
 for name in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsdl2-2.0-0 libmpg123-0 libfluidsynth3; do
   has_versioned_depend "$name" || fail "Depends lacks $name (>= ...) from the shared-library scan"
 done
+[[ ", $(field Recommends), " = *", qt6-wayland, "* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 duplicates=$(printf '%s\n' "${depends[@]}" | grep -v '|' | sed 's/ (.*//' | sort | uniq -d)
 [ -z "$duplicates" ] || fail "Depends names a package twice: $duplicates"
 
@@ -159,7 +162,7 @@ if [ -f "$DESKTOP" ]; then
   elif [ -n "$report" ]; then
     fail "desktop-file-validate complains: $report"
   fi
-  for line in "Name=タマロク" "Name[en]=Tamaroku" "Exec=tamaroku" "Icon=$TAMAROKU_APP_ID" "Categories=Game;BoardGame;"; do
+  for line in "Name=タマロク" "Name[en]=Tamaroku" "Exec=/usr/$TAMAROKU_BINDIR/tamaroku" "Icon=$TAMAROKU_APP_ID" "Categories=Game;BoardGame;"; do
     grep -qFx "$line" "$DESKTOP" || fail "the desktop entry lacks $line"
   done
   grep -q '^Comment=..' "$DESKTOP" || fail "the desktop entry has no Japanese comment"
@@ -173,7 +176,7 @@ step "validating the metainfo"
 METAINFO=$DATA/metainfo/$TAMAROKU_APP_ID.metainfo.xml
 if [ -f "$METAINFO" ]; then
   # Infos (a Japanese summary has no capital letter) are fine; warnings and errors are not.
-  if ! report=$(appstreamcli validate --no-net --no-color "$METAINFO" 2>&1); then
+  if ! report=$(appstreamcli validate --no-net --pedantic --no-color "$METAINFO" 2>&1); then
     fail "appstreamcli validate: $report"
   elif grep -qE '^[EW]:' <<<"$report"; then
     fail "appstreamcli validate warns: $report"
@@ -187,10 +190,80 @@ if [ -f "$METAINFO" ]; then
   grep -qF "<launchable type=\"desktop-id\">$TAMAROKU_APP_ID.desktop</launchable>" "$METAINFO" ||
     fail "the metainfo does not launch $TAMAROKU_APP_ID.desktop"
   grep -qF "<binary>tamaroku</binary>" "$METAINFO" || fail "the metainfo does not provide the binary tamaroku"
-  newest=$(grep -o '<release version="[^"]*"' "$METAINFO" | head -n 1 | cut -d'"' -f2)
-  [ "$newest" = "$TAMAROKU_VERSION" ] || fail "the metainfo's newest release is $newest, the package $TAMAROKU_VERSION"
+  newest=$(grep -o '<release version="[^"]*" date="[^"]*"' "$METAINFO" | head -n 1)
+  [ "$newest" = "<release version=\"$TAMAROKU_VERSION\" date=\"$TAMAROKU_RELEASE_DATE\"" ] ||
+    fail "the metainfo's newest release is $newest, the package $TAMAROKU_VERSION of $TAMAROKU_RELEASE_DATE"
+  grep -qF '<content_rating type="oars-1.1"' "$METAINFO" || fail "the metainfo has no OARS content rating"
 else
   fail "no metainfo at /usr/$TAMAROKU_DATADIR/metainfo/$TAMAROKU_APP_ID.metainfo.xml"
+fi
+
+# --- changelog and manual pages ---------------------------------------------------------------------
+step "checking the changelog and the manual pages"
+# gzip -9n leaves the header's time stamp at zero and marks the best compression (extra flags 2).
+gzip_header_ok() { [ "$(od -An -tx1 -j 4 -N 5 "$1" | tr -d ' \n')" = 0000000002 ]; }
+CHANGELOG=$ROOT/usr/$TAMAROKU_DOCDIR/changelog.gz
+if [ -s "$CHANGELOG" ]; then
+  gzip_header_ok "$CHANGELOG" || fail "the changelog is not compressed with gzip -9n"
+  zcat "$CHANGELOG" >"$SCRATCH/changelog"
+  [ "$(dpkg-parsechangelog -l "$SCRATCH/changelog" -S Version)" = "$TAMAROKU_VERSION" ] ||
+    fail "the changelog's newest entry is not version $TAMAROKU_VERSION"
+  [ "$(date -u -d "$(dpkg-parsechangelog -l "$SCRATCH/changelog" -S Date)" +%F)" = "$TAMAROKU_RELEASE_DATE" ] ||
+    fail "the changelog's newest entry is not dated $TAMAROKU_RELEASE_DATE"
+else
+  fail "no changelog at /usr/$TAMAROKU_DOCDIR/changelog.gz"
+fi
+for page in "$TAMAROKU_MANDIR/man6" "$TAMAROKU_MANDIR/ja/man6"; do
+  file=$ROOT/usr/$page/tamaroku.6.gz
+  if [ ! -s "$file" ]; then
+    fail "no manual page at /usr/$page/tamaroku.6.gz"
+    continue
+  fi
+  gzip_header_ok "$file" || fail "/usr/$page/tamaroku.6.gz is not compressed with gzip -9n"
+  # The way lintian renders it: any word from groff is a fault of the page.
+  if ! warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null) || [ -n "$warnings" ]; then
+    fail "/usr/$page/tamaroku.6.gz renders with warnings: $warnings"
+  fi
+  text=$(MANWIDTH=80 man -l "$file" 2>/dev/null | col -b)
+  for word in TAMAROKU_HOMEPAGE_URL TAMAROKU_SOUNDFONT DISPLAY WAYLAND_DISPLAY --help --version \
+              "/usr/$TAMAROKU_SOUNDS_DIR" "/usr/$TAMAROKU_BINDIR/tamaroku" "/usr/$TAMAROKU_PROGRAM_DIR/お読みください.txt"; do
+    grep -qF -- "$word" <<<"$text" || fail "/usr/$page/tamaroku.6.gz does not mention $word"
+  done
+  case $page in
+    */ja/*) grep -qF '名前' <<<"$text" || fail "the Japanese manual page is not in Japanese" ;;
+    *) grep -qF 'NAME' <<<"$text" || fail "the English manual page has no NAME section" ;;
+  esac
+done
+
+# --- lintian -----------------------------------------------------------------------------------------
+step "running lintian"
+lintian_status=0
+lintian --no-tag-display-limit "$DEB" >"$SCRATCH/lintian.log" 2>&1 || lintian_status=$?
+# lintian tells root it is not recommended; every other line is a finding.
+grep -v 'running with root privileges' "$SCRATCH/lintian.log" >&2 || true
+if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: ' "$SCRATCH/lintian.log"; then
+  fail "lintian reports errors or warnings (status $lintian_status)"
+fi
+
+# --- the same layout without a package ---------------------------------------------------------------
+step "installing with cmake --install into a prefix of its own"
+PREFIX="$SCRATCH/prefix with space"
+if "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.log" 2>&1; then
+  (cd "$ROOT/usr" && find . -mindepth 1 ! -type d | sort) >"$SCRATCH/package.files"
+  (cd "$PREFIX" && find . -mindepth 1 ! -type d | sort) >"$SCRATCH/prefix.files"
+  diff -u "$SCRATCH/package.files" "$SCRATCH/prefix.files" >&2 ||
+    fail "cmake --install lays out other files than the package"
+  grep -qFx "cd \"$PREFIX/$TAMAROKU_SOUNDS_DIR\" || exit 1" "$PREFIX/$TAMAROKU_BINDIR/tamaroku" ||
+    fail "the prefix's launcher does not cd into the prefix's sound folder"
+  grep -qFx "Exec=\"$PREFIX/$TAMAROKU_BINDIR/tamaroku\"" "$PREFIX/$TAMAROKU_DATADIR/applications/$TAMAROKU_APP_ID.desktop" ||
+    fail "the prefix's desktop entry does not start the prefix's launcher"
+  report=$(desktop-file-validate "$PREFIX/$TAMAROKU_DATADIR/applications/$TAMAROKU_APP_ID.desktop" 2>&1) && [ -z "$report" ] ||
+    fail "the prefix's desktop entry does not validate: $report"
+  MANWIDTH=400 man -l "$PREFIX/$TAMAROKU_MANDIR/man6/tamaroku.6.gz" 2>/dev/null | col -b | grep -qF "$PREFIX/$TAMAROKU_SOUNDS_DIR" ||
+    fail "the prefix's manual page does not name the prefix's sound folder"
+else
+  cat "$SCRATCH/install.log" >&2
+  fail "cmake --install"
 fi
 
 # --- icons -------------------------------------------------------------------------------------------
