@@ -75,8 +75,8 @@ QtMessageHandler passOn = nullptr;
 void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        const std::string line = "tamaroku: cannot connect to a display (" + describeVariable("DISPLAY") + ", "
-                                 + describeVariable("WAYLAND_DISPLAY") + ")\n";
+        const std::string line = "tamaroku: cannot connect to a display (" + describeVariable("DISPLAY") + ", " +
+                                 describeVariable("WAYLAND_DISPLAY") + ")\n";
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         std::_Exit(1);  // inside Qt's half-built application: nothing may be torn down
@@ -101,14 +101,9 @@ void passOnHeldMessages()
 int main(int argc, char* argv[])
 {
     switch (requestOf(argc, argv)) {
-    case Request::Help:
-        std::fputs(kUsage, stdout);
-        return 0;
-    case Request::Version:
-        std::fputs("tamaroku " TAMAROKU_VERSION "\n", stdout);
-        return 0;
-    case Request::Play:
-        break;
+    case Request::Help: std::fputs(kUsage, stdout); return 0;
+    case Request::Version: std::fputs("tamaroku " TAMAROKU_VERSION "\n", stdout); return 0;
+    case Request::Play: break;
     }
 
     media::keepSessionBusFromLaunching();  // before Qt or SDL start a thread

@@ -55,7 +55,8 @@ void BareRender::render(float* out, std::size_t frames)
         std::size_t filled = 0;
         while (filled < frames) {
             std::size_t done = 0;
-            const int result = mpg123_read(decoder, m_scratch.data() + 2 * filled, (frames - filled) * 2 * sizeof(float), &done);
+            const int result =
+                mpg123_read(decoder, m_scratch.data() + 2 * filled, (frames - filled) * 2 * sizeof(float), &done);
             filled += done / (2 * sizeof(float));
             if (done == 0 && result != MPG123_NEW_FORMAT) break;
         }

@@ -13,8 +13,8 @@ struct _fluid_player_t;
 
 class BareRender {
 public:
-    BareRender(const std::vector<std::vector<unsigned char>>& mp3s, const std::vector<std::vector<unsigned char>>& midis,
-               const std::string& soundfont, int rate);
+    BareRender(const std::vector<std::vector<unsigned char>>& mp3s,
+               const std::vector<std::vector<unsigned char>>& midis, const std::string& soundfont, int rate);
     ~BareRender();
     BareRender(const BareRender&) = delete;
     BareRender& operator=(const BareRender&) = delete;

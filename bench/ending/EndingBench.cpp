@@ -6,12 +6,12 @@
 
 #include "media/Interpreter.h"
 #include "platform/Fonts.h"
-#include "testing/ScriptedRandom.h"
-#include "testing/VirtualClock.h"
+#include "round/EndingRoll.h"
 #include "round/LevelRules.h"
 #include "screens/Design.h"
-#include "round/EndingRoll.h"
 #include "screens/GameScreen.h"
+#include "testing/ScriptedRandom.h"
+#include "testing/VirtualClock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,8 +51,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            if (watched == &m_window) m_region += static_cast<QPaintEvent*>(event)->region();
-            else ++m_childPaints;
+            if (watched == &m_window)
+                m_region += static_cast<QPaintEvent*>(event)->region();
+            else
+                ++m_childPaints;
         }
         return false;
     }
@@ -132,13 +134,12 @@ int main(int argc, char* argv[])
     std::printf("per tick (ms): handler median %.4f p99 %.4f; repaint median %.3f p99 %.3f; "
                 "total median %.3f p99 %.3f max %.3f\n",
                 percentile(handlerMs, 0.5), percentile(handlerMs, 0.99), percentile(repaintMs, 0.5),
-                percentile(repaintMs, 0.99), percentile(total, 0.5), percentile(total, 0.99),
-                percentile(total, 1.0));
+                percentile(repaintMs, 0.99), percentile(total, 0.5), percentile(total, 0.99), percentile(total, 1.0));
     std::printf("repainted area per tick: %.0f px (%.2f %% of the window); ticks painting outside the moved "
                 "line's old and new places: %d; ticks with no repaint: %d; child paints per tick: %.2f\n",
                 static_cast<double>(paintedArea) / ticks,
-                100.0 * static_cast<double>(paintedArea) / ticks / (size.width() * size.height()), outside,
-                unpainted, static_cast<double>(childPaints) / ticks);
+                100.0 * static_cast<double>(paintedArea) / ticks / (size.width() * size.height()), outside, unpainted,
+                static_cast<double>(childPaints) / ticks);
     board.endingT->setEnabled(false);
     media::installInterpreter(nullptr);
     return outside == 0 ? 0 : 1;

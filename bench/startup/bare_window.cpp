@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
 
     auto* title = new QLabel(QStringLiteral("タマロク"), &window);
     title->setGeometry(166, 20, 336, 48);
-    auto* rules = new QLabel(QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"), &window);
+    auto* rules =
+        new QLabel(QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"), &window);
     rules->setWordWrap(true);
     rules->setGeometry(37, 102, 596, 59);
     auto* link = new QLabel(QStringLiteral("お読みください"), &window);

@@ -87,8 +87,9 @@ int main(int argc, char** argv)
             const auto shown = Clock::now();
             std::this_thread::sleep_until(shown + std::chrono::seconds(3));
             const double before = cpuSeconds(pid);
-            std::this_thread::sleep_until(shown + std::chrono::seconds(3) +
-                                          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idle)));
+            std::this_thread::sleep_until(
+                shown + std::chrono::seconds(3) +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idle)));
             cpu = 100.0 * (cpuSeconds(pid) - before) / idle;
             settled = memoryOf(pid);
         }
@@ -104,9 +105,11 @@ int main(int argc, char** argv)
                 argv[program], times[times.size() / 2], times.front(), times.back(), times.size(), peakBefore / 1024.0,
                 peakAfter / 1024.0);
     if (idle > 0) {
-        std::printf("  from 3 s after the second window's paint: CPU %.2f %% of one core over %.0f s; then peak RSS %.1f MiB,"
-                    " anonymous %.1f, file-backed %.1f, shared %.1f MiB\n", cpu, idle, settled.peakKiB / 1024.0,
-                    settled.anonKiB / 1024.0, settled.fileKiB / 1024.0, settled.shmemKiB / 1024.0);
+        std::printf(
+            "  from 3 s after the second window's paint: CPU %.2f %% of one core over %.0f s; then peak RSS %.1f MiB,"
+            " anonymous %.1f, file-backed %.1f, shared %.1f MiB\n",
+            cpu, idle, settled.peakKiB / 1024.0, settled.anonKiB / 1024.0, settled.fileKiB / 1024.0,
+            settled.shmemKiB / 1024.0);
     }
     XCloseDisplay(d);
     return 0;

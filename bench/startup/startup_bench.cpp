@@ -28,7 +28,7 @@ using namespace xprobe;
 struct Sample {
     double ms = -1;
     long peakKiB = -1;
-    double idleCpuPercent = -1;  // from 3 s after the first paint
+    double idleCpuPercent = -1;   // from 3 s after the first paint
     double quietCpuPercent = -1;  // from 45 s after it
     Memory at[3];                 // at the first paint, 3 s and 15 s after it
 };
@@ -60,7 +60,8 @@ Sample runOnce(Display* d, int width, int height, unsigned long rgb, double idle
     s.at[0] = memoryOf(pid);
     if (idleSeconds > 0) {
         const auto after = [&](double seconds) {
-            std::this_thread::sleep_until(paint + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+            std::this_thread::sleep_until(
+                paint + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
         };
         const auto cpuOver = [&](double from, double seconds) {
             after(from);
@@ -104,11 +105,13 @@ void report(Program& p, double idle)
     const Sample& first = p.samples.front();
     for (int i = 0; i < 3; ++i) {
         const Memory& m = first.at[i];
-        std::printf("  %2.0f s after the first paint: peak RSS %.1f MiB; now anonymous %.1f, file-backed %.1f, shared %.1f MiB\n",
+        std::printf("  %2.0f s after the first paint: peak RSS %.1f MiB; now anonymous %.1f, file-backed %.1f, shared "
+                    "%.1f MiB\n",
                     kReadings[i], m.peakKiB / 1024.0, m.anonKiB / 1024.0, m.fileKiB / 1024.0, m.shmemKiB / 1024.0);
     }
-    std::printf("  CPU %.2f %% of one core over %.0f s from 3 s after the first paint, %.2f %% over %.0f s from %.0f s\n",
-                first.idleCpuPercent, std::min(idle, kReadings[2] - kReadings[1]), first.quietCpuPercent, idle, kQuietFrom);
+    std::printf(
+        "  CPU %.2f %% of one core over %.0f s from 3 s after the first paint, %.2f %% over %.0f s from %.0f s\n",
+        first.idleCpuPercent, std::min(idle, kReadings[2] - kReadings[1]), first.quietCpuPercent, idle, kQuietFrom);
 }
 
 // The second program against the first, reading by reading, from each one's first run.
@@ -117,9 +120,10 @@ void compare(const Program& bare, const Program& game)
     const Sample& b = bare.samples.front();
     const Sample& g = game.samples.front();
     for (int i = 0; i < 3; ++i) {
-        std::printf("  %2.0f s: peak RSS +%.1f MiB over the first (anonymous %+.1f, file-backed %+.1f, shared %+.1f)\n", kReadings[i],
-                    (g.at[i].peakKiB - b.at[i].peakKiB) / 1024.0, (g.at[i].anonKiB - b.at[i].anonKiB) / 1024.0,
-                    (g.at[i].fileKiB - b.at[i].fileKiB) / 1024.0, (g.at[i].shmemKiB - b.at[i].shmemKiB) / 1024.0);
+        std::printf("  %2.0f s: peak RSS +%.1f MiB over the first (anonymous %+.1f, file-backed %+.1f, shared %+.1f)\n",
+                    kReadings[i], (g.at[i].peakKiB - b.at[i].peakKiB) / 1024.0,
+                    (g.at[i].anonKiB - b.at[i].anonKiB) / 1024.0, (g.at[i].fileKiB - b.at[i].fileKiB) / 1024.0,
+                    (g.at[i].shmemKiB - b.at[i].shmemKiB) / 1024.0);
     }
 }
 
@@ -128,9 +132,10 @@ void compare(const Program& bare, const Program& game)
 int main(int argc, char** argv)
 {
     if (argc < 7 || std::strcmp(argv[5], "--") != 0) {
-        std::fprintf(stderr, "usage: startup_bench WxH RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]\n"
-                             "  with two programs their runs alternate, so that both meet the same machine state,\n"
-                             "  and the second one's median is also given as a multiple of the first one's\n");
+        std::fprintf(stderr,
+                     "usage: startup_bench WxH RRGGBB RUNS IDLE_SECONDS -- PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]\n"
+                     "  with two programs their runs alternate, so that both meet the same machine state,\n"
+                     "  and the second one's median is also given as a multiple of the first one's\n");
         return 2;
     }
     int width = 0, height = 0;
@@ -159,10 +164,12 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int i = 0; i < runs; ++i)
-        for (Program& p : programs) p.samples.push_back(runOnce(d, width, height, rgb, i == 0 ? idle : 0, p.argv.data()));
+        for (Program& p : programs)
+            p.samples.push_back(runOnce(d, width, height, rgb, i == 0 ? idle : 0, p.argv.data()));
     for (Program& p : programs) report(p, idle);
     if (programs.size() == 2) {
-        std::printf("%s / %s: %.2f\n", programs[1].argv[0], programs[0].argv[0], programs[1].median / programs[0].median);
+        std::printf("%s / %s: %.2f\n", programs[1].argv[0], programs[0].argv[0],
+                    programs[1].median / programs[0].median);
         if (idle > 0) compare(programs[0], programs[1]);
     }
     XCloseDisplay(d);

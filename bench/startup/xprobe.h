@@ -77,8 +77,8 @@ inline Window findWindow(Display* d, int width, int height)
     if (XQueryTree(d, root, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == width
-                && a.height == height)
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == width &&
+                a.height == height)
                 found = children[i];
         }
         XFree(children);

@@ -69,7 +69,7 @@ public:
     std::uint64_t framesRendered() const { return m_mixer.framesRendered(); }
 
 private:
-    Mixer m_mixer;    // outlives the worker, which stops the output before it goes
+    Mixer m_mixer;  // outlives the worker, which stops the output before it goes
     Worker m_worker;
     std::map<std::string, std::shared_ptr<PlaybackControl>> m_playbacks;
 };

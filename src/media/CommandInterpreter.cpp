@@ -35,9 +35,12 @@ ParseResult parseCommand(std::string_view text)
     std::string_view rest = trim(text.substr(word.size()));
 
     Command::Verb verb;
-    if (equalsIgnoreCase(word, "play")) verb = Command::Verb::Play;
-    else if (equalsIgnoreCase(word, "close")) verb = Command::Verb::Close;
-    else return {std::nullopt, UnknownCommand};
+    if (equalsIgnoreCase(word, "play"))
+        verb = Command::Verb::Play;
+    else if (equalsIgnoreCase(word, "close"))
+        verb = Command::Verb::Close;
+    else
+        return {std::nullopt, UnknownCommand};
 
     std::string_view name;
     if (!rest.empty() && rest.front() == '"') {

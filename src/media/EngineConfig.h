@@ -1,8 +1,8 @@
 #pragma once
 // How an audio engine is set up: where its mix goes and which soundfont it plays MIDI files with.
 
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace media {
@@ -15,9 +15,9 @@ struct EngineConfig {
     static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
 
     OutputKind output = OutputKind::System;
-    int sampleRate = 48000;       // what System asks the device for; what Paced and Manual use
-    std::string soundfont;        // empty: defaultSoundfontPath()
-    std::size_t synths = 2;       // synthesizers made when the soundfont loads; more are made on demand
+    int sampleRate = 48000;  // what System asks the device for; what Paced and Manual use
+    std::string soundfont;   // empty: defaultSoundfontPath()
+    std::size_t synths = 2;  // synthesizers made when the soundfont loads; more are made on demand
     // How long the soundfont may wait for a MIDI play before it loads anyway; kNever: only for a MIDI play.
     std::chrono::milliseconds soundfontDelay{0};
     // How long the soundfont and the synthesizers stay once the last MIDI playback has ended.

@@ -14,9 +14,6 @@ Interpreter* installInterpreter(Interpreter* interpreter)
     return previous;
 }
 
-int mciSendString(std::string_view command)
-{
-    return g_interpreter ? g_interpreter->send(command) : DeviceNotReady;
-}
+int mciSendString(std::string_view command) { return g_interpreter ? g_interpreter->send(command) : DeviceNotReady; }
 
 }  // namespace media

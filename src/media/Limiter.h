@@ -8,8 +8,8 @@ namespace media {
 
 class Limiter {
 public:
-    static constexpr float kCeiling = 0.89f;        // -1 dBFS
-    static constexpr double kHoldSeconds = 0.05;     // longer than the beat of most chords: steady gain
+    static constexpr float kCeiling = 0.89f;      // -1 dBFS
+    static constexpr double kHoldSeconds = 0.05;  // longer than the beat of most chords: steady gain
     static constexpr double kReleaseSeconds = 0.3;
 
     void setSampleRate(int sampleRate);

@@ -8,9 +8,9 @@
 namespace media {
 namespace {
 
-constexpr std::size_t kMaxTracks = 128;         // FluidSynth's player holds no more
-constexpr std::int64_t kMaxTicks = 1 << 30;      // keeps FluidSynth's int tick arithmetic far from overflow
-constexpr int kDefaultTempo = 500000;           // microseconds per quarter note
+constexpr std::size_t kMaxTracks = 128;      // FluidSynth's player holds no more
+constexpr std::int64_t kMaxTicks = 1 << 30;  // keeps FluidSynth's int tick arithmetic far from overflow
+constexpr int kDefaultTempo = 500000;        // microseconds per quarter note
 
 // Every event is marked by its tick, shifted left once, with the low bit set for system exclusive.
 using EventMark = std::uint32_t;

@@ -8,8 +8,8 @@
 namespace media {
 
 struct MidiInfo {
-    int endTick = 0;        // the tick of the last event of the longest track
-    double seconds = 0.0;   // how long the events last, by the file's tempo map
+    int endTick = 0;       // the tick of the last event of the longest track
+    double seconds = 0.0;  // how long the events last, by the file's tempo map
     int tracks = 0;
 };
 
@@ -24,7 +24,7 @@ constexpr double kMaxMidiSeconds = 3600.0;
 constexpr double kMidiWindowSeconds = 0.1;
 constexpr std::size_t kMaxMidiEventsPerWindow = 1024;  // all tracks together, in any such stretch
 constexpr std::size_t kMaxMidiSysexPerWindow = 64;
-constexpr std::size_t kMaxMidiEvents = 500000;         // in the whole file
+constexpr std::size_t kMaxMidiEvents = 500000;  // in the whole file
 
 // The facts about a playable file (format 0 or 1, metrical time, 1 to 128 tracks, every event inside its
 // track chunk, lengths inside the file, within the limits above), or nothing.

@@ -21,9 +21,10 @@ void synthesize(Synth& synth, float* out, std::size_t frames)
 }  // namespace
 
 MidiVoice::MidiVoice(std::shared_ptr<PlaybackControl> control, std::unique_ptr<Synth> synth, int sampleRate)
-    : Voice(std::move(control)), m_synth(std::move(synth)), m_sampleRate(sampleRate)
-{
-}
+    : Voice(std::move(control)),
+      m_synth(std::move(synth)),
+      m_sampleRate(sampleRate)
+{}
 
 MidiVoice::~MidiVoice()
 {

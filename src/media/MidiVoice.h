@@ -25,7 +25,7 @@ public:
     std::size_t render(float* out, std::size_t frames) override;
     std::unique_ptr<Synth> takeSynth() override;
 
-    static constexpr float kQuietLevel = 1e-4f;      // -80 dBFS
+    static constexpr float kQuietLevel = 1e-4f;  // -80 dBFS
     static constexpr double kQuietSeconds = 0.25;
     // A note held past the last event (no note-off in the file) is faded out after this long.
     static constexpr double kMaxTailSeconds = 8.0;

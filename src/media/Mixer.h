@@ -52,7 +52,7 @@ private:
     Limiter m_limiter;
     SpscQueue<std::unique_ptr<Voice>, 256> m_incoming;
     SpscQueue<std::unique_ptr<Voice>, 512> m_retired;
-    std::vector<std::unique_ptr<Voice>> m_active;          // capacity reserved up front
+    std::vector<std::unique_ptr<Voice>> m_active;           // capacity reserved up front
     std::vector<std::unique_ptr<Voice>> m_retiredOverflow;  // when the worker is slow to collect
     std::array<float, 2 * kBlockFrames> m_scratch{};
     std::atomic<std::uint64_t> m_framesRendered{0};

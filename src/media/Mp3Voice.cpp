@@ -38,9 +38,12 @@ off_t seekInMemory(void* handle, off_t offset, int whence)
     auto& file = *static_cast<File*>(handle);
     const auto size = static_cast<off_t>(file.bytes.size());
     off_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<off_t>(file.pos);
-    else if (whence == SEEK_END) base = size;
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<off_t>(file.pos);
+    else if (whence == SEEK_END)
+        base = size;
+    else if (whence != SEEK_SET)
+        return -1;
     if (offset < -base || offset > size - base) return -1;
     file.pos = static_cast<std::size_t>(base + offset);
     return base + offset;
@@ -58,7 +61,6 @@ Mp3Voice::~Mp3Voice()
     }
 }
 
-
 int Mp3Voice::open(std::vector<unsigned char> bytes, int outRate)
 {
     initDecoderLibrary();
@@ -68,8 +70,8 @@ int Mp3Voice::open(std::vector<unsigned char> bytes, int outRate)
     int error = MPG123_OK;
     m_decoder = mpg123_new(nullptr, &error);
     if (m_decoder == nullptr) return UnplayableFile;
-    mpg123_param(m_decoder, MPG123_ADD_FLAGS,
-                 MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param(m_decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS | MPG123_SKIP_ID3V2,
+                 0.0);
     mpg123_format_none(m_decoder);
     const long* rates = nullptr;
     std::size_t count = 0;

@@ -29,7 +29,8 @@ std::size_t skipId3v2(const unsigned char* data, std::size_t size)
     while (size - pos >= 10 && data[pos] == 'I' && data[pos + 1] == 'D' && data[pos + 2] == '3') {
         const unsigned char* h = data + pos;
         if ((h[6] | h[7] | h[8] | h[9]) & 0x80) break;  // not a syncsafe size: not a tag
-        const std::size_t body = (std::size_t{h[6]} << 21) | (std::size_t{h[7]} << 14) | (std::size_t{h[8]} << 7) | h[9];
+        const std::size_t body =
+            (std::size_t{h[6]} << 21) | (std::size_t{h[7]} << 14) | (std::size_t{h[8]} << 7) | h[9];
         const std::size_t total = 10 + body + ((h[5] & 0x10) ? 10 : 0);
         if (total > size - pos) return size;
         pos += total;

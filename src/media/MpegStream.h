@@ -8,9 +8,9 @@ namespace media {
 
 struct MpegFrameHeader {
     int sampleRate = 0;
-    int frameBytes = 0;   // 0 for free-format frames, whose length the header does not give
-    int version = 0;      // the header's version bits: 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
-    int layer = 0;        // 1, 2 or 3
+    int frameBytes = 0;  // 0 for free-format frames, whose length the header does not give
+    int version = 0;     // the header's version bits: 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+    int layer = 0;       // 1, 2 or 3
 };
 
 // Parses the four header bytes at `p`; false when they are no valid frame header.

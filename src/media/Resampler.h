@@ -29,7 +29,7 @@ private:
     double m_step = 1.0;      // input frames per output frame
     double m_position = 0.0;  // between m_history[1] and m_history[2], in [0, 1)
     float m_history[4][2] = {};
-    int m_flushLeft = 3;      // silent frames still to feed after the input ended
+    int m_flushLeft = 3;  // silent frames still to feed after the input ended
     bool m_ending = false;
 };
 

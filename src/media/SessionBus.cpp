@@ -35,9 +35,8 @@ std::string escaped(const std::string& value)
 std::string userBusAddress()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime != nullptr && runtime[0] == '/'
-                                   ? std::string(runtime)
-                                   : "/run/user/" + std::to_string(::getuid());
+    const std::string folder =
+        runtime != nullptr && runtime[0] == '/' ? std::string(runtime) : "/run/user/" + std::to_string(::getuid());
     return "unix:path=" + escaped(folder + "/bus");
 }
 

@@ -17,10 +17,10 @@ namespace {
 bool endsWithIgnoreCase(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                      });
+    return std::equal(
+        suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
 }
 
 // Closes the descriptor on every way out of readSoundFile.
@@ -42,7 +42,7 @@ private:
 int errorForErrno(int error)
 {
     return (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) ? FileNotFound
-                                                                                           : UnreadableFile;
+                                                                                            : UnreadableFile;
 }
 
 }  // namespace
@@ -64,10 +64,7 @@ std::string resolveInWorkingDirectory(const std::string& name)
     return path + name;
 }
 
-std::size_t maxFileBytes(SoundKind kind)
-{
-    return kind == SoundKind::Midi ? kMaxMidiFileBytes : kMaxMp3FileBytes;
-}
+std::size_t maxFileBytes(SoundKind kind) { return kind == SoundKind::Midi ? kMaxMidiFileBytes : kMaxMp3FileBytes; }
 
 int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes, std::size_t maxBytes)
 {

@@ -58,7 +58,8 @@ std::unique_ptr<Synth> Synth::create(const std::string& soundfont, double sample
     std::unique_ptr<Synth> synth = createEmpty(sampleRate);
     // The load runs on this thread alone (the setting is this thread's): faster, and no idle threads after it.
     if (synth && synth->m_fluid.omp_set_num_threads != nullptr) synth->m_fluid.omp_set_num_threads(1);
-    if (!synth || synth->m_fluid.fluid_synth_sfload(synth->m_synth, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+    if (!synth || synth->m_fluid.fluid_synth_sfload(synth->m_synth, soundfont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
     return synth;
 }
 

@@ -9,7 +9,6 @@
 
 namespace media {
 
-
 class Voice {
 public:
     explicit Voice(std::shared_ptr<PlaybackControl> control) : m_control(std::move(control)) {}
@@ -30,7 +29,6 @@ private:
     friend class Mixer;
     std::shared_ptr<PlaybackControl> m_control;
     int m_fadeLeft = -1;  // frames of close fade still to go, negative until a close is seen; the mixer's alone
-
 };
 
 }  // namespace media

@@ -14,8 +14,7 @@ void WakeSignal::release() { sem_post(&m_semaphore); }
 
 void WakeSignal::acquire()
 {
-    while (sem_wait(&m_semaphore) != 0 && errno == EINTR) {
-    }
+    while (sem_wait(&m_semaphore) != 0 && errno == EINTR) {}
 }
 
 bool WakeSignal::tryAcquireFor(std::chrono::milliseconds limit)

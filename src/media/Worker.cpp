@@ -155,8 +155,7 @@ void Worker::openOutput()
         output = std::make_unique<ManualOutput>(rate);
         name = "manual";
         break;
-    case OutputKind::Paced:
-        break;
+    case OutputKind::Paced: break;
     case OutputKind::System:
         // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it.
         if (auto sdl = SdlOutput::open(rate, m_rate > 0)) {
@@ -196,8 +195,10 @@ void Worker::loadWhenAsked()
 {
     becomeBatchThread();
     // Unless told to wait for a MIDI play, the soundfont loads once the program has drawn its first window.
-    if (m_config.soundfontDelay == EngineConfig::kNever) m_loadSoon.acquire();
-    else static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
+    if (m_config.soundfontDelay == EngineConfig::kNever)
+        m_loadSoon.acquire();
+    else
+        static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
     while (!m_stopping.load()) {
         if (m_pool->state() == SynthPool::State::Loading) {
             m_pool->load();
@@ -291,8 +292,8 @@ void Worker::releaseWhenIdle()
     }
 
     // The manual output has no thread of its own to put to sleep.
-    const bool outputIdle =
-        m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 && m_overflow.empty() && m_deferred.empty();
+    const bool outputIdle = m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 &&
+                            m_overflow.empty() && m_deferred.empty();
     if (!outputIdle || !m_outputWasIdle) m_outputQuietSince = now;
     m_outputWasIdle = outputIdle;
     if (outputIdle && m_config.outputIdle != EngineConfig::kNever && now - m_outputQuietSince >= m_config.outputIdle) {

@@ -29,8 +29,10 @@ QFont designFont(const FontSpec& face)
     QFont font(QFont::substitute(face.family));
     font.setPixelSize(pointsToPixels(face.points));
     // The heavy gothic is an ultra-bold face by design; its substitute needs the Black weight asked for.
-    if (face.family == kHeavyGothic) font.setWeight(QFont::Black);
-    else font.setBold(face.bold);
+    if (face.family == kHeavyGothic)
+        font.setWeight(QFont::Black);
+    else
+        font.setBold(face.bold);
     font.setItalic(face.italic);
     font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -87,8 +87,8 @@ void Label::relayout()
                 }
             }
             // A substitute font may need a little more height than the design's; never cut a wrapped line.
-            const QRect needed = metrics.boundingRect(QRect(0, 0, px(m_width), 1 << 16),
-                                                                   Qt::TextWordWrap | int(m_alignment), m_text);
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, px(m_width), 1 << 16), Qt::TextWordWrap | int(m_alignment), m_text);
             m_height = std::max(m_height, twips(needed.height()));
         }
     } else {

@@ -3,8 +3,8 @@
 // centre where the design put it. Writing a different text runs the change notification inside the write;
 // writing the same text runs nothing.
 
-#include "platform/Fonts.h"
 #include "platform/Click.h"
+#include "platform/Fonts.h"
 #include "platform/Units.h"
 
 #include <QWidget>

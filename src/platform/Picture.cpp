@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QResource>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -31,9 +31,10 @@ private:
 };
 
 Picture::Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned)
-    : m_drawing(std::move(drawing)), m_size(size), m_turned(turned)
-{
-}
+    : m_drawing(std::move(drawing)),
+      m_size(size),
+      m_turned(turned)
+{}
 
 Picture::~Picture() = default;
 
@@ -120,6 +121,5 @@ QPixmap Picture::renderedPixmap(QSize size, qreal devicePixelRatio) const
     render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
-
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // A picture element: shows one picture stretched to its box, optionally framed by a thin border.
 
-#include "platform/Picture.h"
 #include "platform/Click.h"
+#include "platform/Picture.h"
 #include "platform/Units.h"
 
 #include <QWidget>

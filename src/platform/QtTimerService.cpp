@@ -21,8 +21,7 @@ std::int64_t QtTimerService::now() const
 void QtTimerService::onWake()
 {
     const std::int64_t until = m_clock.elapsed();
-    while (runNext(until)) {
-    }
+    while (runNext(until)) {}
     scheduleChanged();
 }
 

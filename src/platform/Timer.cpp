@@ -5,7 +5,10 @@
 namespace platform {
 
 Timer::Timer(TimerService& service, std::string name, int intervalMs, std::function<void()> onTick)
-    : m_service(&service), m_name(std::move(name)), m_interval(intervalMs), m_onTick(std::move(onTick))
+    : m_service(&service),
+      m_name(std::move(name)),
+      m_interval(intervalMs),
+      m_onTick(std::move(onTick))
 {
     m_id = m_service->enroll(*this);
 }
@@ -19,16 +22,20 @@ void Timer::armFromNow()
 {
     if (!m_service) return;
     // An interval of zero keeps the timer silent, as it would on the desktop.
-    if (m_interval > 0) m_service->arm(m_id, m_service->now() + m_interval);
-    else m_service->disarm(m_id);
+    if (m_interval > 0)
+        m_service->arm(m_id, m_service->now() + m_interval);
+    else
+        m_service->disarm(m_id);
 }
 
 void Timer::setEnabled(bool enabled)
 {
     if (enabled == m_enabled) return;
     m_enabled = enabled;
-    if (enabled) armFromNow();
-    else if (m_service) m_service->disarm(m_id);
+    if (enabled)
+        armFromNow();
+    else if (m_service)
+        m_service->disarm(m_id);
 }
 
 void Timer::setInterval(int ms)

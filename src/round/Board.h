@@ -47,10 +47,10 @@ struct Board {
     platform::PictureBox* deme2 = nullptr;
     std::array<platform::PictureBox*, kSlotCount> youso{};
     platform::PictureBox* katip = nullptr;
-    platform::PictureBox* watasi = nullptr;        // Strongest only
+    platform::PictureBox* watasi = nullptr;  // Strongest only
     platform::Label* gourei0 = nullptr;
-    std::array<platform::Label*, 9> ten{};          // nullptr where the screen has no such member
-    std::array<platform::Label*, 11> endme{};       // Strongest only
+    std::array<platform::Label*, 9> ten{};     // nullptr where the screen has no such member
+    std::array<platform::Label*, 11> endme{};  // Strongest only
     platform::PushButton* go = nullptr;
     platform::PressButton* teisi = nullptr;
     platform::PressButton* teisi2 = nullptr;
@@ -70,7 +70,7 @@ struct Board {
     platform::Timer* syouri = nullptr;
     platform::Timer* syouri2 = nullptr;
     platform::Timer* roopT = nullptr;
-    platform::Timer* endingT = nullptr;             // Strongest only
+    platform::Timer* endingT = nullptr;  // Strongest only
 };
 
 // A display takes a slot's picture; which slot it shows is told by the picture's identity alone.

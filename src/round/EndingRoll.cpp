@@ -3,7 +3,9 @@
 namespace game::round {
 
 EndingRoll::EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips)
-    : m_board(board), m_clientTop(clientTopTwips), m_clientHeight(clientHeightTwips)
+    : m_board(board),
+      m_clientTop(clientTopTwips),
+      m_clientHeight(clientHeightTwips)
 {
     m_board.endingT->setOnTick([this] { tick(); });
 }

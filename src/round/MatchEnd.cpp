@@ -17,7 +17,10 @@ void blink(platform::Label& result, platform::Label& score)
 
 MatchEnd::MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel,
                    int rollHeightTwips)
-    : m_board(board), m_level(level), m_music(music), m_unlockNextLevel(std::move(unlockNextLevel))
+    : m_board(board),
+      m_level(level),
+      m_music(music),
+      m_unlockNextLevel(std::move(unlockNextLevel))
 {
     m_board.syouri->setOnTick([this] { onSyouriTick(); });
     m_board.syouri2->setOnTick([this] { onSyouri2Tick(); });

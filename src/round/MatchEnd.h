@@ -20,8 +20,7 @@ inline const QString kPlayerWins = QStringLiteral("私の勝ち");
 class MatchEnd {
 public:
     // `rollHeightTwips`: the height of the area the credits roll through, from its top edge.
-    MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel,
-             int rollHeightTwips);
+    MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel, int rollHeightTwips);
     MatchEnd(const MatchEnd&) = delete;
     MatchEnd& operator=(const MatchEnd&) = delete;
 

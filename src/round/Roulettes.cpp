@@ -5,7 +5,10 @@
 namespace game::round {
 
 Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random)
-    : m_board(board), m_rules(rules), m_counters(counters), m_random(random)
+    : m_board(board),
+      m_rules(rules),
+      m_counters(counters),
+      m_random(random)
 {
     m_board.atodasiT->setOnTick([this] { onAtodasiTick(); });
     m_board.taiT->setOnTick([this] { onTaiTick(); });

@@ -17,11 +17,15 @@ void ScoreBoard::tenCheck()
     // so no sound command is sent twice and nothing restarts.
     if (m_matchEnd.over()) return;
     const ScoreEvent cpu = scoreEvent(cpuScore());
-    if (cpu == ScoreEvent::Reach) m_board.ten[kCpuReach]->show();
-    else if (cpu == ScoreEvent::Win) m_matchEnd.cpuWin();
+    if (cpu == ScoreEvent::Reach)
+        m_board.ten[kCpuReach]->show();
+    else if (cpu == ScoreEvent::Win)
+        m_matchEnd.cpuWin();
     const ScoreEvent player = scoreEvent(playerScore());
-    if (player == ScoreEvent::Reach) m_board.ten[kPlayerReach]->show();
-    else if (player == ScoreEvent::Win) m_matchEnd.playerWin();
+    if (player == ScoreEvent::Reach)
+        m_board.ten[kPlayerReach]->show();
+    else if (player == ScoreEvent::Win)
+        m_matchEnd.playerWin();
 }
 
 }  // namespace game::round

@@ -10,12 +10,13 @@
 namespace game::screens {
 
 Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
-    : m_timers(timers), m_random(random)
+    : m_timers(timers),
+      m_random(random)
 {
-    m_title = std::make_unique<Title>(
-        m_timers, TitleHooks{[this](Level level) { openLevel(level); }, [this] {
-                                 if (m_onExit) m_onExit();
-                             }});
+    m_title = std::make_unique<Title>(m_timers, TitleHooks{[this](Level level) { openLevel(level); },
+                                                           [this] {
+                                                               if (m_onExit) m_onExit();
+                                                           }});
 }
 
 Navigation::~Navigation() = default;
@@ -35,10 +36,10 @@ void Navigation::openLevel(Level level)
 {
     if (m_game) return;
     discardClosed();
-    m_game = std::make_unique<GameScreen>(gameDesign(level), m_timers, m_random,
-                                          m_counters[static_cast<size_t>(levelIndex(level))],
-                                          GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
-                                                          [](QWidget* owner) { shell::openHomepage(owner); }});
+    m_game = std::make_unique<GameScreen>(
+        gameDesign(level), m_timers, m_random, m_counters[static_cast<size_t>(levelIndex(level))],
+        GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
+                        [](QWidget* owner) { shell::openHomepage(owner); }});
     m_game->load();
     m_title->window().hide();
     if (round::EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
@@ -52,13 +53,16 @@ void Navigation::onGameClosed()
     m_title->window().show();
     m_closing = std::move(m_game);
     // The screen is discarded once its own close handling has returned.
-    QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
 }
 
 void Navigation::unlockAfter(Level level)
 {
-    if (level == Level::Normal) m_title->command(Level::Strong).setEnabled(true);
-    else if (level == Level::Strong) m_title->command(Level::Strongest).setEnabled(true);
+    if (level == Level::Normal)
+        m_title->command(Level::Strong).setEnabled(true);
+    else if (level == Level::Strong)
+        m_title->command(Level::Strongest).setEnabled(true);
 }
 
 }  // namespace game::screens

@@ -34,7 +34,10 @@ public:
 
     Title& title() { return *m_title; }
     GameScreen* gameScreen() { return m_game.get(); }
-    const round::RouletteCounters& counters(Level level) const { return m_counters[static_cast<size_t>(levelIndex(level))]; }
+    const round::RouletteCounters& counters(Level level) const
+    {
+        return m_counters[static_cast<size_t>(levelIndex(level))];
+    }
     // Drops a closed screen now rather than on the next pass of the event loop.
     void discardClosed() { m_closing.reset(); }
 

@@ -44,13 +44,27 @@ void Title::build()
         bool wrap;
     };
     const LabelRow labels[] = {
-        {kTitleName, {2497, 300, 5040, 720}, QStringLiteral("タマロク"), FontSpec{kPop, 36}, kTitleGreen,
-         Sizing::ToTextKeepCentre, false},
-        {kTitleRules, {555, 1530, 8940, 885},
+        {kTitleName,
+         {2497, 300, 5040, 720},
+         QStringLiteral("タマロク"),
+         FontSpec{kPop, 36},
+         kTitleGreen,
+         Sizing::ToTextKeepCentre,
+         false},
+        {kTitleRules,
+         {555, 1530, 8940, 885},
          QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"),
-         FontSpec{kGothic, 21.75}, 0x004000, Sizing::Box, true},
-        {kReadmeLink, {7710, 960, 1890, 285}, QStringLiteral("お読みください"), FontSpec{kGothic, 14.25, true, false, true},
-         0x008000, Sizing::ToTextKeepCentre, false},
+         FontSpec{kGothic, 21.75},
+         0x004000,
+         Sizing::Box,
+         true},
+        {kReadmeLink,
+         {7710, 960, 1890, 285},
+         QStringLiteral("お読みください"),
+         FontSpec{kGothic, 14.25, true, false, true},
+         0x008000,
+         Sizing::ToTextKeepCentre,
+         false},
     };
     for (const LabelRow& row : labels) {
         auto* label = new platform::Label(w);
@@ -110,10 +124,7 @@ void Title::build()
     for (platform::PushButton* button : m_command) button->raise();
 }
 
-void Title::create()
-{
-    sound::soundPlay(sound::kOpeningMusic);
-}
+void Title::create() { sound::soundPlay(sound::kOpeningMusic); }
 
 void Title::showFirst()
 {

@@ -140,8 +140,7 @@ LaunchResult launchDetached(const std::string& program, const std::vector<std::s
         return {false, LaunchStage::Execute, forkError};
     }
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
     // The pipe closes without a word when the program has started: on exec, or when every writer is gone.
     FailureReport failure{};
     ssize_t got = 0;

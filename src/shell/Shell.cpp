@@ -42,18 +42,13 @@ int shellError(const LaunchResult& result)
 {
     switch (result.error) {
     case ENOENT:
-    case ENOTDIR:
-        return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellFileNotFound;
+    case ENOTDIR: return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellFileNotFound;
     case EACCES:
-    case EPERM:
-        return kShellAccessDenied;
-    case ENOEXEC:
-        return kShellBadFormat;
+    case EPERM: return kShellAccessDenied;
+    case ENOEXEC: return kShellBadFormat;
     case ENOMEM:
-    case EAGAIN:
-        return kShellOutOfMemory;
-    default:
-        return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellNoAssociation;
+    case EAGAIN: return kShellOutOfMemory;
+    default: return result.stage == LaunchStage::WorkingDirectory ? kShellPathNotFound : kShellNoAssociation;
     }
 }
 
@@ -73,9 +68,9 @@ int shellExecute(QWidget* owner, const QString& operation, const QString& file, 
 
     const QString opener = findOpener();
     if (opener.isEmpty()) return kShellFileNotFound;
-    const LaunchResult result = launchDetached(QFile::encodeName(opener).toStdString(),
-                                               {QFile::encodeName(file).toStdString()},
-                                               QFile::encodeName(directory).toStdString());
+    const LaunchResult result =
+        launchDetached(QFile::encodeName(opener).toStdString(), {QFile::encodeName(file).toStdString()},
+                       QFile::encodeName(directory).toStdString());
     return result.started ? kShellStarted : shellError(result);
 }
 

@@ -12,12 +12,12 @@ inline const QString kReadmeName = QStringLiteral("お読みください.txt");
 
 // The answers of shellExecute, in the shell's own numbering: above 32 is success, 32 or less a failure.
 inline constexpr int kShellStarted = 42;
-inline constexpr int kShellFileNotFound = 2;   // no opener, an empty file, or the opener would not start
-inline constexpr int kShellPathNotFound = 3;   // the working directory does not exist
+inline constexpr int kShellFileNotFound = 2;  // no opener, an empty file, or the opener would not start
+inline constexpr int kShellPathNotFound = 3;  // the working directory does not exist
 inline constexpr int kShellAccessDenied = 5;
 inline constexpr int kShellOutOfMemory = 8;
-inline constexpr int kShellBadFormat = 11;     // the opener is no program this system can run
-inline constexpr int kShellNoAssociation = 31; // an operation other than "open", or parameters for a document
+inline constexpr int kShellBadFormat = 11;      // the opener is no program this system can run
+inline constexpr int kShellNoAssociation = 31;  // an operation other than "open", or parameters for a document
 
 // Carries out `operation` ("open" only) on `file` through the desktop's opener, xdg-open from an absolute
 // PATH entry, started detached with `file` as its one argument, untouched, and never through a shell.

@@ -10,7 +10,6 @@
 
 namespace sound {
 
-
 struct LevelSound {
     std::string_view levelMusic;
     std::string_view victoryMusic;

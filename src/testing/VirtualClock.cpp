@@ -5,8 +5,7 @@ namespace platform {
 void VirtualClock::advance(std::int64_t ms)
 {
     const std::int64_t target = m_now + ms;
-    while (runNext(target)) {
-    }
+    while (runNext(target)) {}
     m_now = target;
 }
 
@@ -14,8 +13,7 @@ std::int64_t VirtualClock::runUntilIdle(std::int64_t limitMs)
 {
     const std::int64_t start = m_now;
     const std::int64_t limit = m_now + limitMs;
-    while (runNext(limit)) {
-    }
+    while (runNext(limit)) {}
     return m_now - start;
 }
 

@@ -43,7 +43,10 @@ bool near(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-Box boxArgument(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])}; }
+Box boxArgument(char** argv)
+{
+    return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
+}
 
 // Counts the pixels of the box, clipped to the image, for which `test` holds.
 template <typename Test>
@@ -62,11 +65,10 @@ long countIn(const QImage& image, Box box, Test test)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: e2e_probe pixel FILE X Y\n"
-                 "       e2e_probe count|other FILE X Y W H R G B [TOL]\n"
-                 "       e2e_probe diff FILE1 FILE2 X Y W H [TOL]\n"
-                 "       e2e_probe bounds FILE R G B [TOL]\n");
+    std::fprintf(stderr, "usage: e2e_probe pixel FILE X Y\n"
+                         "       e2e_probe count|other FILE X Y W H R G B [TOL]\n"
+                         "       e2e_probe diff FILE1 FILE2 X Y W H [TOL]\n"
+                         "       e2e_probe bounds FILE R G B [TOL]\n");
     return 2;
 }
 

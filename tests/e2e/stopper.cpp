@@ -80,7 +80,10 @@ std::optional<Hand> handIn(Display* display, ::Window window, Box box)
     return static_cast<Hand>(best);
 }
 
-Box boxArgument(char** argv) { return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])}; }
+Box boxArgument(char** argv)
+{
+    return {std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
+}
 
 }  // namespace
 
@@ -113,8 +116,7 @@ int main(int argc, char** argv)
         if (mine && theirs && beats(*mine, *theirs)) {
             int rootX = 0, rootY = 0;
             ::Window child = 0;
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), pressX, pressY, &rootX, &rootY,
-                                  &child);
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), pressX, pressY, &rootX, &rootY, &child);
             XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
             XTestFakeButtonEvent(display, 1, False, CurrentTime);

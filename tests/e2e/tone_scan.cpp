@@ -56,7 +56,8 @@ double toneLevel(const std::vector<float>& mono, size_t first, size_t count, dou
     double s1 = 0.0;
     double s2 = 0.0;
     for (size_t i = 0; i < count; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count));
+        const double hann =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count));
         const double s0 = mono[first + i] * hann + coefficient * s1 - s2;
         s2 = s1;
         s1 = s0;
@@ -79,9 +80,8 @@ long long frameArgument(const char* text) { return std::strcmp(text, "end") == 0
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: e2e_tones heard|silent CAPTURE HZ FROM TO\n"
-                 "       e2e_tones report CAPTURE HZ...\n");
+    std::fprintf(stderr, "usage: e2e_tones heard|silent CAPTURE HZ FROM TO\n"
+                         "       e2e_tones report CAPTURE HZ...\n");
     return 2;
 }
 

@@ -74,7 +74,8 @@ TEST_F(CreditRoll, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly
     }
     std::vector<int> expected;
     for (int pass = 0; pass < 2; ++pass)
-        for (int line = 0; line < game::screens::kEndmeCount; ++line) expected.push_back(line == 8 && pass == 0 ? 202 : 201);
+        for (int line = 0; line < game::screens::kEndmeCount; ++line)
+            expected.push_back(line == 8 && pass == 0 ? 202 : 201);
     expected.push_back(201);
     EXPECT_EQ(ticksPerLine, expected);
     // endme(0) comes again after endme(10); the count goes on past 11.

@@ -32,10 +32,26 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
     auto go = [this] { click(board().go); };
     const Moment moments[] = {
         {"start click", Level::Normal, "goT", [&] { go(); }},
-        {"first call", Level::Strong, "goureiT", [&] { go(); clock.advance(600); }},
-        {"second call", Level::Strongest, "goureiTT", [&] { go(); clock.advance(1300); }},
-        {"hand buttons due", Level::Normal, "goureiT2", [&] { go(); clock.advance(2000); }},
-        {"waiting for the pick", Level::Normal, "roopT", [&] { go(); clock.advance(5000); }},
+        {"first call", Level::Strong, "goureiT",
+         [&] {
+             go();
+             clock.advance(600);
+         }},
+        {"second call", Level::Strongest, "goureiTT",
+         [&] {
+             go();
+             clock.advance(1300);
+         }},
+        {"hand buttons due", Level::Normal, "goureiT2",
+         [&] {
+             go();
+             clock.advance(2000);
+         }},
+        {"waiting for the pick", Level::Normal, "roopT",
+         [&] {
+             go();
+             clock.advance(5000);
+         }},
         {"judging", Level::Normal, "hanT",
          [&] {
              go();
@@ -94,8 +110,10 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
         ASSERT_TRUE(isPending(m.pendingBefore));
         takeCommands();
         // Alternate the close button and the window's close box.
-        if (byButton) click(board().command2);
-        else screen()->window().close();
+        if (byButton)
+            click(board().command2);
+        else
+            screen()->window().close();
         byButton = !byButton;
         QCoreApplication::processEvents();
         EXPECT_EQ(screen(), nullptr);

@@ -65,8 +65,8 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
     for (int i = 0; i < kVisits; ++i) visit();
     const long after = residentKiB();
 
-    std::printf("VmRSS after %d warm-up visits: %ld kB; after %d more: %ld kB (growth %ld kB)\n", kWarmUpVisits,
-                before, kVisits, after, after - before);
+    std::printf("VmRSS after %d warm-up visits: %ld kB; after %d more: %ld kB (growth %ld kB)\n", kWarmUpVisits, before,
+                kVisits, after, after - before);
     RecordProperty("VmRSSBeforeKiB", std::to_string(before));
     RecordProperty("VmRSSAfterKiB", std::to_string(after));
     EXPECT_EQ(screensOpened, kWarmUpVisits + kVisits);

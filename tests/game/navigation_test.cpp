@@ -84,7 +84,7 @@ TEST(ProgramStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
     int shown = 0;
     navigation.setOnTitleShown([&] { ++shown; });
     navigation.start();
-    EXPECT_EQ(shown, 0);  // not before the title has been drawn
+    EXPECT_EQ(shown, 0);                // not before the title has been drawn
     QCoreApplication::processEvents();  // the title is exposed and painted; the hook is queued behind
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, 1);

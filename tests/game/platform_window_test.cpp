@@ -33,14 +33,13 @@ TEST_P(WindowState, OnlyMinimisingStays)
     EXPECT_EQ(window.size(), QSize(669, 325));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, WindowState,
-    ::testing::Values(StateCase{"Maximised", Qt::WindowMaximized, Qt::WindowNoState},
-                      StateCase{"FullScreen", Qt::WindowFullScreen, Qt::WindowNoState},
-                      StateCase{"MaximisedAndMinimised", Qt::WindowMaximized | Qt::WindowMinimized,
-                                Qt::WindowMinimized},
-                      StateCase{"Minimised", Qt::WindowMinimized, Qt::WindowMinimized},
-                      StateCase{"Normal", Qt::WindowNoState, Qt::WindowNoState}),
-    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, WindowState,
+                         ::testing::Values(StateCase{"Maximised", Qt::WindowMaximized, Qt::WindowNoState},
+                                           StateCase{"FullScreen", Qt::WindowFullScreen, Qt::WindowNoState},
+                                           StateCase{"MaximisedAndMinimised", Qt::WindowMaximized | Qt::WindowMinimized,
+                                                     Qt::WindowMinimized},
+                                           StateCase{"Minimised", Qt::WindowMinimized, Qt::WindowMinimized},
+                                           StateCase{"Normal", Qt::WindowNoState, Qt::WindowNoState}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

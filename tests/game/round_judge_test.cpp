@@ -9,15 +9,15 @@ using RoundJudge = RoundFixture;
 
 struct BiasCase {
     Level level;
-    double percent;   // the percentage draw's random number
-    bool fair;        // whether a fair hand draw follows
+    double percent;  // the percentage draw's random number
+    bool fair;       // whether a fair hand draw follows
 };
 
 TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
 {
     const BiasCase cases[] = {
-        {Level::Strong, 0.0, true},       {Level::Strong, 0.705, true},    {Level::Strong, 0.715, false},
-        {Level::Strong, 0.999, false},    {Level::Strongest, 0.0, true},   {Level::Strongest, 0.505, true},
+        {Level::Strong, 0.0, true},       {Level::Strong, 0.705, true},     {Level::Strong, 0.715, false},
+        {Level::Strong, 0.999, false},    {Level::Strongest, 0.0, true},    {Level::Strongest, 0.505, true},
         {Level::Strongest, 0.515, false}, {Level::Strongest, 0.705, false},
     };
     for (const BiasCase& c : cases) {

@@ -17,7 +17,8 @@ struct Pace {
     int timingPlayer;
     int timingCpu;
 };
-constexpr Pace kPaces[] = {{Level::Normal, 250, 600, 900}, {Level::Strong, 180, 450, 750}, {Level::Strongest, 130, 250, 550}};
+constexpr Pace kPaces[] = {
+    {Level::Normal, 250, 600, 900}, {Level::Strong, 180, 450, 750}, {Level::Strongest, 130, 250, 550}};
 
 TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneStep)
 {
@@ -191,7 +192,8 @@ TEST_F(RouletteModes, AnyMouseButtonStopsAndNoKeyDoes)
         click(board().go);
         clock.advance(kCountInMs + 250);
         ASSERT_FALSE(playerBlank());
-        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_S}) QTest::keyClick(board().teisi, key);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_S})
+            QTest::keyClick(board().teisi, key);
         EXPECT_FALSE(board().teisi->isHidden());
         EXPECT_TRUE(isPending("atodasiT"));
         // The press acts on the button going down, before any release.

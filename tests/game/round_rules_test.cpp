@@ -2,8 +2,8 @@
 // computer's choice with each level's bias and the draws it takes, the mode for a total, and what a score
 // sets off.
 
-#include "testing/ScriptedRandom.h"
 #include "round/Rules.h"
+#include "testing/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,15 @@ TEST(RoundRules, JudgeGivesTheVerdictForEveryPairOfHands)
         RoundOutcome verdict;
     };
     const Case table[] = {
-        {Hand::Rock, Hand::Rock, RoundOutcome::Tie},
-        {Hand::Rock, Hand::Scissors, RoundOutcome::PlayerPoint},
-        {Hand::Rock, Hand::Paper, RoundOutcome::CpuPoint},
-        {Hand::Scissors, Hand::Rock, RoundOutcome::CpuPoint},
-        {Hand::Scissors, Hand::Scissors, RoundOutcome::Tie},
-        {Hand::Scissors, Hand::Paper, RoundOutcome::PlayerPoint},
-        {Hand::Paper, Hand::Rock, RoundOutcome::PlayerPoint},
-        {Hand::Paper, Hand::Scissors, RoundOutcome::CpuPoint},
+        {Hand::Rock, Hand::Rock, RoundOutcome::Tie},          {Hand::Rock, Hand::Scissors, RoundOutcome::PlayerPoint},
+        {Hand::Rock, Hand::Paper, RoundOutcome::CpuPoint},    {Hand::Scissors, Hand::Rock, RoundOutcome::CpuPoint},
+        {Hand::Scissors, Hand::Scissors, RoundOutcome::Tie},  {Hand::Scissors, Hand::Paper, RoundOutcome::PlayerPoint},
+        {Hand::Paper, Hand::Rock, RoundOutcome::PlayerPoint}, {Hand::Paper, Hand::Scissors, RoundOutcome::CpuPoint},
         {Hand::Paper, Hand::Paper, RoundOutcome::Tie},
     };
     for (const Case& c : table) {
-        SCOPED_TRACE(testing::Message() << "player " << static_cast<int>(c.player) << " cpu " << static_cast<int>(c.cpu));
+        SCOPED_TRACE(testing::Message() << "player " << static_cast<int>(c.player) << " cpu "
+                                        << static_cast<int>(c.cpu));
         EXPECT_EQ(game::round::judge(c.player, c.cpu), c.verdict);
     }
 }
@@ -96,9 +93,8 @@ TEST(RoundRules, ComputerChoosesFairlyUpToTheThresholdAndBeatsThePickAboveIt)
         EXPECT_EQ(game::round::cpuChoice(game::round::levelRules(c.level), c.pick, random), c.chosen);
         // What is left tells how many draws the choice took.
         const double next = random.next();
-        const double expected = c.drawsTaken < static_cast<int>(c.draws.size())
-                                    ? c.draws[static_cast<size_t>(c.drawsTaken)]
-                                    : sentinel;
+        const double expected =
+            c.drawsTaken < static_cast<int>(c.draws.size()) ? c.draws[static_cast<size_t>(c.drawsTaken)] : sentinel;
         EXPECT_EQ(next, expected);
     }
 }
@@ -106,9 +102,9 @@ TEST(RoundRules, ComputerChoosesFairlyUpToTheThresholdAndBeatsThePickAboveIt)
 TEST(RoundRules, ModeTurnsWithTheTotalOfBothScores)
 {
     const PlayMode byTotal[] = {
-        PlayMode::NormalMode, PlayMode::LatePlayMode, PlayMode::TimingMode, PlayMode::NormalMode,
-        PlayMode::LatePlayMode, PlayMode::TimingMode, PlayMode::NormalMode, PlayMode::LatePlayMode,
-        PlayMode::TimingMode, PlayMode::NormalMode,
+        PlayMode::NormalMode,   PlayMode::LatePlayMode, PlayMode::TimingMode, PlayMode::NormalMode,
+        PlayMode::LatePlayMode, PlayMode::TimingMode,   PlayMode::NormalMode, PlayMode::LatePlayMode,
+        PlayMode::TimingMode,   PlayMode::NormalMode,
     };
     for (int total = 0; total < 10; ++total)
         EXPECT_EQ(game::round::modeForTotal(total), byTotal[total]) << "total " << total;
@@ -116,8 +112,8 @@ TEST(RoundRules, ModeTurnsWithTheTotalOfBothScores)
 
 TEST(RoundRules, FourPointsReachAndFiveWin)
 {
-    const ScoreEvent byScore[] = {ScoreEvent::None, ScoreEvent::None,  ScoreEvent::None, ScoreEvent::None,
-                                  ScoreEvent::Reach, ScoreEvent::Win, ScoreEvent::None};
+    const ScoreEvent byScore[] = {ScoreEvent::None,  ScoreEvent::None, ScoreEvent::None, ScoreEvent::None,
+                                  ScoreEvent::Reach, ScoreEvent::Win,  ScoreEvent::None};
     for (int score = 0; score < 7; ++score)
         EXPECT_EQ(game::round::scoreEvent(score), byScore[score]) << "score " << score;
 }

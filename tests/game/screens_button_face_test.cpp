@@ -28,9 +28,8 @@ QImage grabbed(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::F
 std::vector<QPoint> facePoints(const QPushButton& button)
 {
     const QRect inside = button.rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
-    const QRect caption = button.fontMetrics()
-                              .boundingRect(button.rect(), Qt::AlignCenter, button.text())
-                              .adjusted(-1, -1, 1, 1);
+    const QRect caption =
+        button.fontMetrics().boundingRect(button.rect(), Qt::AlignCenter, button.text()).adjusted(-1, -1, 1, 1);
     std::vector<QPoint> points;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)

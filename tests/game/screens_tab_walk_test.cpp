@@ -141,8 +141,7 @@ TEST_F(TabWalk, KeysOnAFocusedStopChangeNothingAndTheMouseStillStops)
             ASSERT_EQ(focused(), stop);
             takeCommands();
             const Snapshot before = snapshot();
-            for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_S})
-                QTest::keyClick(stop, key);
+            for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_S}) QTest::keyClick(stop, key);
             EXPECT_TRUE(snapshot() == before);
             EXPECT_EQ(focused(), stop);
             // The roulette runs on under the focused Stop until the mouse goes down on it.

@@ -53,8 +53,8 @@ protected:
             ASSERT_TRUE((isPlay || isClose) && c.back() == '"') << c;
             const std::string file = c.substr(isPlay ? 6 : 7, c.size() - (isPlay ? 7 : 8));
             ASSERT_TRUE(sound::isInventoryFile(file)) << c;
-            if (isPlay && (file == sound::kDefeat || file == "mario_clear.mid" || file == "fc(mario3_world_clear).mid"
-                           || file == sound::kEndingMusic))
+            if (isPlay && (file == sound::kDefeat || file == "mario_clear.mid" ||
+                           file == "fc(mario3_world_clear).mid" || file == sound::kEndingMusic))
                 ++m_resultSounds;
         }
         if (commands().size() > 4096) {
@@ -97,11 +97,15 @@ protected:
 
     void closeAtRandom()
     {
-        if (chance(50)) click(board().command2);
-        else screen()->window().close();
+        if (chance(50))
+            click(board().command2);
+        else
+            screen()->window().close();
         // Painting is not under test here: most closes only run the queued discard of the screen.
-        if (++m_closes % 64 == 0) QCoreApplication::processEvents();
-        else QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (++m_closes % 64 == 0)
+            QCoreApplication::processEvents();
+        else
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         ASSERT_EQ(screen(), nullptr);
         ASSERT_EQ(clock.pendingNames(), std::vector<std::string>{"Timer1"});
         m_resultSounds = 0;
@@ -113,7 +117,8 @@ protected:
         for (game::Level level : {game::Level::Normal, game::Level::Strong, game::Level::Strongest})
             if (title().command(level).isEnabled()) open.push_back(level);
         // Now and then a click on a locked level, which must do nothing.
-        const game::Level level = chance(5) ? game::Level::Strongest : open[static_cast<size_t>(between(0, int(open.size()) - 1))];
+        const game::Level level =
+            chance(5) ? game::Level::Strongest : open[static_cast<size_t>(between(0, int(open.size()) - 1))];
         click(&title().command(level));
         if (screen()) ++m_opened[static_cast<size_t>(game::levelIndex(level))];
     }
@@ -121,8 +126,10 @@ protected:
     void step()
     {
         if (!screen()) {
-            if (chance(20)) clock.advance(between(0, 400));
-            else openAtRandom();
+            if (chance(20))
+                clock.advance(between(0, 400));
+            else
+                openAtRandom();
             return;
         }
         game::round::Board& b = board();
@@ -132,8 +139,10 @@ protected:
                 m_counted = true;
             }
             // Watch the result or the roll for a while, then leave.
-            if (chance(40)) clock.advance(between(0, 3000));
-            else closeAtRandom();
+            if (chance(40))
+                clock.advance(between(0, 3000));
+            else
+                closeAtRandom();
             return;
         }
         m_counted = false;
@@ -148,10 +157,13 @@ protected:
             // Keys on the Stop buttons and clicks on elements that react to nothing.
             QTest::keyClick(b.teisi, Qt::Key_Space);
             QTest::keyClick(b.teisi2, Qt::Key_Return);
-            click(chance(50) ? static_cast<QWidget*>(b.deme) : static_cast<QWidget*>(b.ten[static_cast<size_t>(between(0, 2))]));
+            click(chance(50) ? static_cast<QWidget*>(b.deme)
+                             : static_cast<QWidget*>(b.ten[static_cast<size_t>(between(0, 2))]));
         } else if (go && chance(85)) {
-            if (chance(15)) QTest::keyClick(b.go, chance(50) ? Qt::Key_Return : Qt::Key_Space);
-            else click(b.go);
+            if (chance(15))
+                QTest::keyClick(b.go, chance(50) ? Qt::Key_Return : Qt::Key_Space);
+            else
+                click(b.go);
         } else if (hands && chance(75)) {
             click(b.youso[static_cast<size_t>(between(0, 2))]);
         } else if (stop && chance(45)) {

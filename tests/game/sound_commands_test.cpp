@@ -19,9 +19,8 @@ TEST(SoundCommands, TextsAreTheWordASpaceAndTheQuotedName)
 
 TEST(SoundCommands, InventoryHoldsTheTenFilesAndNothingElse)
 {
-    for (const char* name : {"openmu2.mp3", "yakyuban_01.mp3", "fc(mario3_tijou).mp3", "battle03.mid",
-                             "ki_kansei.mp3", "wahaha.mp3", "zannen.mp3", "mario_clear.mid",
-                             "fc(mario3_world_clear).mid", "boss07.mid"})
+    for (const char* name : {"openmu2.mp3", "yakyuban_01.mp3", "fc(mario3_tijou).mp3", "battle03.mid", "ki_kansei.mp3",
+                             "wahaha.mp3", "zannen.mp3", "mario_clear.mid", "fc(mario3_world_clear).mid", "boss07.mid"})
         EXPECT_TRUE(sound::isInventoryFile(name)) << name;
     EXPECT_FALSE(sound::isInventoryFile("OPENMU2.MP3"));
     EXPECT_FALSE(sound::isInventoryFile(""));
@@ -71,11 +70,11 @@ TEST_P(LevelSoundSteps, OpenLoopAndCloseSendTheDesignedCommands)
     EXPECT_TRUE(commands().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, LevelSoundSteps,
-    ::testing::Values(LevelMusic{Level::Normal, "yakyuban_01.mp3", 47000, nullptr},
-                      LevelMusic{Level::Strong, "fc(mario3_tijou).mp3", 60000, nullptr},
-                      LevelMusic{Level::Strongest, "battle03.mid", 49000, "close \"boss07.mid\""}));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSoundSteps,
+                         ::testing::Values(LevelMusic{Level::Normal, "yakyuban_01.mp3", 47000, nullptr},
+                                           LevelMusic{Level::Strong, "fc(mario3_tijou).mp3", 60000, nullptr},
+                                           LevelMusic{Level::Strongest, "battle03.mid", 49000,
+                                                      "close \"boss07.mid\""}));
 
 TEST_F(SoundSequence, ReturningToTheTitleNeverPlaysTheOpeningMusicAgain)
 {

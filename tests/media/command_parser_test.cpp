@@ -36,28 +36,25 @@ TEST_P(ParseTable, GivesTheVerbAndNameOrTheError)
 using V = Command::Verb;
 INSTANTIATE_TEST_SUITE_P(
     Commands, ParseTable,
-    ::testing::Values(
-        ParseCase{"play \"openmu2.mp3\"", Ok, V::Play, "openmu2.mp3"},
-        ParseCase{"close \"openmu2.mp3\"", Ok, V::Close, "openmu2.mp3"},
-        ParseCase{"play \"fc(mario3_tijou).mp3\"", Ok, V::Play, "fc(mario3_tijou).mp3"},
-        ParseCase{"play \"with space.mid\"", Ok, V::Play, "with space.mid"},
-        ParseCase{"play battle03.mid", Ok, V::Play, "battle03.mid"},
-        ParseCase{"close boss07.mid", Ok, V::Close, "boss07.mid"},
-        ParseCase{"PLAY \"a.mp3\"", Ok, V::Play, "a.mp3"},
-        ParseCase{"  play\t\"a.mp3\"  ", Ok, V::Play, "a.mp3"},
-        ParseCase{"play sub/a.mp3", Ok, V::Play, "sub/a.mp3"},
-        ParseCase{"play", MissingName, V::Play, ""},
-        ParseCase{"close \"\"", MissingName, V::Play, ""},
-        ParseCase{"stop \"a.mp3\"", UnknownCommand, V::Play, ""},
-        ParseCase{"open \"a.mp3\" type mpegvideo alias bgm", UnknownCommand, V::Play, ""},
-        ParseCase{"", UnknownCommand, V::Play, ""},
-        ParseCase{"\"a.mp3\"", UnknownCommand, V::Play, ""},
-        ParseCase{"play \"a.mp3", UnknownCommand, V::Play, ""},
-        ParseCase{"play \"a.mp3\" wait", UnknownCommand, V::Play, ""},
-        ParseCase{"play a.mp3 notify", UnknownCommand, V::Play, ""},
-        ParseCase{"playa.mp3", UnknownCommand, V::Play, ""},
-        ParseCase{std::string("play \"a\0b.mp3\"", 14), UnknownCommand, V::Play, ""},
-        ParseCase{"\x01\x02\xff garbage \"\"\"", UnknownCommand, V::Play, ""}));
+    ::testing::Values(ParseCase{"play \"openmu2.mp3\"", Ok, V::Play, "openmu2.mp3"},
+                      ParseCase{"close \"openmu2.mp3\"", Ok, V::Close, "openmu2.mp3"},
+                      ParseCase{"play \"fc(mario3_tijou).mp3\"", Ok, V::Play, "fc(mario3_tijou).mp3"},
+                      ParseCase{"play \"with space.mid\"", Ok, V::Play, "with space.mid"},
+                      ParseCase{"play battle03.mid", Ok, V::Play, "battle03.mid"},
+                      ParseCase{"close boss07.mid", Ok, V::Close, "boss07.mid"},
+                      ParseCase{"PLAY \"a.mp3\"", Ok, V::Play, "a.mp3"},
+                      ParseCase{"  play\t\"a.mp3\"  ", Ok, V::Play, "a.mp3"},
+                      ParseCase{"play sub/a.mp3", Ok, V::Play, "sub/a.mp3"},
+                      ParseCase{"play", MissingName, V::Play, ""}, ParseCase{"close \"\"", MissingName, V::Play, ""},
+                      ParseCase{"stop \"a.mp3\"", UnknownCommand, V::Play, ""},
+                      ParseCase{"open \"a.mp3\" type mpegvideo alias bgm", UnknownCommand, V::Play, ""},
+                      ParseCase{"", UnknownCommand, V::Play, ""}, ParseCase{"\"a.mp3\"", UnknownCommand, V::Play, ""},
+                      ParseCase{"play \"a.mp3", UnknownCommand, V::Play, ""},
+                      ParseCase{"play \"a.mp3\" wait", UnknownCommand, V::Play, ""},
+                      ParseCase{"play a.mp3 notify", UnknownCommand, V::Play, ""},
+                      ParseCase{"playa.mp3", UnknownCommand, V::Play, ""},
+                      ParseCase{std::string("play \"a\0b.mp3\"", 14), UnknownCommand, V::Play, ""},
+                      ParseCase{"\x01\x02\xff garbage \"\"\"", UnknownCommand, V::Play, ""}));
 
 // Records what reaches the engine, and answers with a code of its choosing.
 class RecordingEngine final : public Engine {

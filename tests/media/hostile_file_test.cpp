@@ -51,7 +51,8 @@ TEST(HostileFiles, IsRefusedWithoutHoldingUpAnotherPlayOrClose)
         EXPECT_EQ(engine->play(file.name), Ok);
         EXPECT_EQ(engine->play("tone.mp3"), Ok);
         EXPECT_EQ(engine->play("song.mid"), Ok);
-        ASSERT_TRUE(engine->waitUntil([&] { return engine->status(file.name) == PlaybackStatus::Failed; }, kRefusalGuard));
+        ASSERT_TRUE(
+            engine->waitUntil([&] { return engine->status(file.name) == PlaybackStatus::Failed; }, kRefusalGuard));
         EXPECT_EQ(engine->workerError(file.name), UnplayableFile);
         engine->waitIdle();
 

@@ -69,8 +69,10 @@ int keep(const std::filesystem::path& from, const std::filesystem::path& to, std
     std::vector<std::pair<std::filesystem::path, const char*>> mpegs;
     for (const auto& input : inputs) {
         const Bytes bytes = readAll(input);
-        if (media::inspectMidi(bytes.data(), bytes.size())) midis.emplace_back(input, ".mid");
-        else if (media::checkMpegStream(bytes.data(), bytes.size()) == media::MpegCheck::Playable) mpegs.emplace_back(input, ".mp3");
+        if (media::inspectMidi(bytes.data(), bytes.size()))
+            midis.emplace_back(input, ".mid");
+        else if (media::checkMpegStream(bytes.data(), bytes.size()) == media::MpegCheck::Playable)
+            mpegs.emplace_back(input, ".mp3");
     }
     std::filesystem::create_directories(to);
     for (const auto* accepted : {&midis, &mpegs}) {
@@ -111,9 +113,21 @@ int main(int argc, char** argv)
     save("lonely-sync.mp3", {0xFF, 0xFB, 0x90, 0x64, 0x00, 0x00});
     save("zeros.mp3", Bytes(2000, 0));
     save("noise.mp3", noise(3000, 11));
-    save("riff-wave.mp3", [] { Bytes b = {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}; b.resize(600, 0); return b; }());
-    save("id3-only.mp3", [] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10}; b.resize(20, 0); return b; }());
-    save("id3-oversized.mp3", [&] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}; b.insert(b.end(), mp3.begin(), mp3.end()); return b; }());
+    save("riff-wave.mp3", [] {
+        Bytes b = {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+        b.resize(600, 0);
+        return b;
+    }());
+    save("id3-only.mp3", [] {
+        Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10};
+        b.resize(20, 0);
+        return b;
+    }());
+    save("id3-oversized.mp3", [&] {
+        Bytes b = {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
+        b.insert(b.end(), mp3.begin(), mp3.end());
+        return b;
+    }());
     save("midi.mp3", midiFile({melody()}, 0));
 
     const Bytes midi = midiFile({melody()}, 0);
@@ -127,31 +141,95 @@ int main(int argc, char** argv)
     save("tracks-declared-3.mid", set(midi, 11, 3));
     save("tracks-declared-0.mid", set(midi, 11, 0));
     save("track-length-huge.mid", set(midi, 18, 0x7F));
-    save("no-status.mid", [] { MidiTrack t; t.raw({0x00, 0x45, 0x40}).end(); return midiFile({t}, 0); }());
-    save("varlen-5.mid", [] { MidiTrack t; t.raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 90}).end(); return midiFile({t}, 0); }());
-    save("meta-overrun.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x03, 0x7F, 'a', 'b'}); return midiFile({t}, 0); }());
-    save("sysex-overrun.mid", [] { MidiTrack t; t.event(0, {0xF0, 0x40, 0x41}); return midiFile({t}, 0); }());
-    save("tempo-0.mid", [] { MidiTrack t; t.tempo(0, 0).noteOn(0, 0, 60).noteOff(10, 0, 60).end(); return midiFile({t}, 0); }());
-    save("tempo-short.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x51, 0x01, 0x10}).end(); return midiFile({t}, 0); }());
-    save("eot-with-data.mid", [] { MidiTrack t; t.event(0, {0xFF, 0x2F, 0x02, 0, 0}); return midiFile({t}, 0); }());
-    save("status-f7.mid", [] { MidiTrack t; t.event(0, {0xF7, 0x00}).end(); return midiFile({t}, 0); }());
-    save("status-f8.mid", [] { MidiTrack t; t.event(0, {0xF8}).end(); return midiFile({t}, 0); }());
-    save("data-above-127.mid", [] { MidiTrack t; t.event(0, {0xB0, 0x07, 0xFF}).end(); return midiFile({t}, 0); }());
-    save("hours-long.mid", [] { MidiTrack t; t.tempo(0, 0xFFFFFF).noteOn(0, 0, 60).end(0x0FFFFFFF); return midiFile({t}, 0); }());
-    save("noise-after-header.mid", [&] { Bytes b = cut(midi, 14); Bytes n = noise(400, 5); b.insert(b.end(), n.begin(), n.end()); return b; }());
+    save("no-status.mid", [] {
+        MidiTrack t;
+        t.raw({0x00, 0x45, 0x40}).end();
+        return midiFile({t}, 0);
+    }());
+    save("varlen-5.mid", [] {
+        MidiTrack t;
+        t.raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 90}).end();
+        return midiFile({t}, 0);
+    }());
+    save("meta-overrun.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xFF, 0x03, 0x7F, 'a', 'b'});
+        return midiFile({t}, 0);
+    }());
+    save("sysex-overrun.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xF0, 0x40, 0x41});
+        return midiFile({t}, 0);
+    }());
+    save("tempo-0.mid", [] {
+        MidiTrack t;
+        t.tempo(0, 0).noteOn(0, 0, 60).noteOff(10, 0, 60).end();
+        return midiFile({t}, 0);
+    }());
+    save("tempo-short.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xFF, 0x51, 0x01, 0x10}).end();
+        return midiFile({t}, 0);
+    }());
+    save("eot-with-data.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xFF, 0x2F, 0x02, 0, 0});
+        return midiFile({t}, 0);
+    }());
+    save("status-f7.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xF7, 0x00}).end();
+        return midiFile({t}, 0);
+    }());
+    save("status-f8.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xF8}).end();
+        return midiFile({t}, 0);
+    }());
+    save("data-above-127.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xB0, 0x07, 0xFF}).end();
+        return midiFile({t}, 0);
+    }());
+    save("hours-long.mid", [] {
+        MidiTrack t;
+        t.tempo(0, 0xFFFFFF).noteOn(0, 0, 60).end(0x0FFFFFFF);
+        return midiFile({t}, 0);
+    }());
+    save("noise-after-header.mid", [&] {
+        Bytes b = cut(midi, 14);
+        Bytes n = noise(400, 5);
+        b.insert(b.end(), n.begin(), n.end());
+        return b;
+    }());
     seed("tone-22k.mp3", mp3);
     seed("tone-48k.mp3", media::fixtures::encodeMp3(media::fixtures::sineFrames(660, 0.06, 48000, 0.3f), 48000, 64));
-    seed("tagged.mp3", [&] { Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 'T', 'I', 'T', '2'}; b.insert(b.end(), mp3.begin(), mp3.end()); return b; }());
+    seed("tagged.mp3", [&] {
+        Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 'T', 'I', 'T', '2'};
+        b.insert(b.end(), mp3.begin(), mp3.end());
+        return b;
+    }());
     seed("melody.mid", midi);
     seed("two-tracks.mid", [] {
         MidiTrack conductor;
         conductor.tempo(0, 400000).event(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}).tempo(300, 600000).end();
         MidiTrack notes;
-        notes.program(0, 1, 40).event(0, {0xB1, 0x07, 100}).noteOn(0, 1, 64).raw({0x50, 67, 80}).noteOff(200, 1, 64)
-            .event(0, {0xE1, 0x00, 0x50}).event(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).noteOff(100, 1, 67).end();
+        notes.program(0, 1, 40)
+            .event(0, {0xB1, 0x07, 100})
+            .noteOn(0, 1, 64)
+            .raw({0x50, 67, 80})
+            .noteOff(200, 1, 64)
+            .event(0, {0xE1, 0x00, 0x50})
+            .event(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7})
+            .noteOff(100, 1, 67)
+            .end();
         return midiFile({conductor, notes}, 1);
     }());
-    seed("drums.mid", [] { MidiTrack t; t.noteOn(0, 9, 36).noteOn(0, 9, 42).noteOff(120, 9, 36).event(0, {0xD9, 0x40}).noteOff(0, 9, 42).end(50); return midiFile({t}, 0); }());
+    seed("drums.mid", [] {
+        MidiTrack t;
+        t.noteOn(0, 9, 36).noteOn(0, 9, 42).noteOff(120, 9, 36).event(0, {0xD9, 0x40}).noteOff(0, 9, 42).end(50);
+        return midiFile({t}, 0);
+    }());
     std::printf("corpus written to %s, seeds to %s\n", folder.string().c_str(), seeds.string().c_str());
     return 0;
 }

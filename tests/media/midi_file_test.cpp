@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
     Malformations, RefusedFiles,
     ::testing::Values(
         Malformation{"empty", [] { return Bytes{}; }},
-        Malformation{"header only", [] { Bytes b = midiFile({noteTrack()}, 0); b.resize(14); return b; }},
+        Malformation{"header only",
+                     [] {
+                         Bytes b = midiFile({noteTrack()}, 0);
+                         b.resize(14);
+                         return b;
+                     }},
         Malformation{"not MThd", [] { return withByte(midiFile({noteTrack()}, 0), 0, 'R'); }},
         Malformation{"header length 7", [] { return withByte(midiFile({noteTrack()}, 0), 7, 7); }},
         Malformation{"format 2", [] { return midiFile({noteTrack()}, 2); }},
@@ -96,23 +101,98 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"129 tracks", [] { return midiFile(std::vector<MidiTrack>(129, noteTrack()), 1); }},
         Malformation{"SMPTE time", [] { return withByte(midiFile({noteTrack()}, 0), 12, 0xE7); }},
         Malformation{"division 0", [] { return withByte(withByte(midiFile({noteTrack()}, 0), 12, 0), 13, 0); }},
-        Malformation{"track longer than the file", [] { Bytes b = midiFile({noteTrack()}, 0); b.pop_back(); return b; }},
+        Malformation{"track longer than the file",
+                     [] {
+                         Bytes b = midiFile({noteTrack()}, 0);
+                         b.pop_back();
+                         return b;
+                     }},
         Malformation{"non-ASCII chunk id", [] { return withByte(midiFile({noteTrack()}, 0), 14, 0xC0); }},
-        Malformation{"data byte with no status", [] { MidiTrack t; t.raw({0x00, 0x40, 0x40}).end(); return oneTrack(t); }},
+        Malformation{"data byte with no status",
+                     [] {
+                         MidiTrack t;
+                         t.raw({0x00, 0x40, 0x40}).end();
+                         return oneTrack(t);
+                     }},
         Malformation{"running status after a meta event",
-                     [] { MidiTrack t; t.noteOn(0, 0, 60).event(0, {0xFF, 0x01, 0x00}).raw({0x00, 61, 90}).end(); return oneTrack(t); }},
-        Malformation{"five-byte delta time", [] { MidiTrack t; t.raw({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 90}).end(); return oneTrack(t); }},
-        Malformation{"data byte above 127", [] { MidiTrack t; t.event(0, {0x90, 0xC0, 90}).end(); return oneTrack(t); }},
-        Malformation{"note cut by the chunk end", [] { MidiTrack t; t.event(0, {0x90, 60}); return oneTrack(t); }},
-        Malformation{"meta longer than its track", [] { MidiTrack t; t.event(0, {0xFF, 0x01, 0x20, 'x'}); return oneTrack(t); }},
-        Malformation{"sysex longer than its track", [] { MidiTrack t; t.event(0, {0xF0, 0x7F, 0x01}); return oneTrack(t); }},
-        Malformation{"tempo 0", [] { MidiTrack t; t.tempo(0, 0).end(); return oneTrack(t); }},
-        Malformation{"tempo of two bytes", [] { MidiTrack t; t.event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}).end(); return oneTrack(t); }},
-        Malformation{"end of track with a length", [] { MidiTrack t; t.event(0, {0xFF, 0x2F, 0x01, 0x00}); return oneTrack(t); }},
-        Malformation{"sysex escape F7", [] { MidiTrack t; t.event(0, {0xF7, 0x01, 0xF7}).end(); return oneTrack(t); }},
-        Malformation{"system message F1", [] { MidiTrack t; t.event(0, {0xF1, 0x00}).end(); return oneTrack(t); }},
-        Malformation{"ticks past 2^30", [] { MidiTrack t; for (int i = 0; i < 5; ++i) t.event(0x0FFFFFFF, {0xFF, 0x01, 0x00}); t.end(); return oneTrack(t); }},
-        Malformation{"longer than an hour", [] { MidiTrack t; t.tempo(0, 0xFFFFFF).end(0x0FFFFFF); return oneTrack(t); }}),
+                     [] {
+                         MidiTrack t;
+                         t.noteOn(0, 0, 60).event(0, {0xFF, 0x01, 0x00}).raw({0x00, 61, 90}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"five-byte delta time",
+                     [] {
+                         MidiTrack t;
+                         t.raw({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 90}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"data byte above 127",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0x90, 0xC0, 90}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"note cut by the chunk end",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0x90, 60});
+                         return oneTrack(t);
+                     }},
+        Malformation{"meta longer than its track",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xFF, 0x01, 0x20, 'x'});
+                         return oneTrack(t);
+                     }},
+        Malformation{"sysex longer than its track",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xF0, 0x7F, 0x01});
+                         return oneTrack(t);
+                     }},
+        Malformation{"tempo 0",
+                     [] {
+                         MidiTrack t;
+                         t.tempo(0, 0).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"tempo of two bytes",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"end of track with a length",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xFF, 0x2F, 0x01, 0x00});
+                         return oneTrack(t);
+                     }},
+        Malformation{"sysex escape F7",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xF7, 0x01, 0xF7}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"system message F1",
+                     [] {
+                         MidiTrack t;
+                         t.event(0, {0xF1, 0x00}).end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"ticks past 2^30",
+                     [] {
+                         MidiTrack t;
+                         for (int i = 0; i < 5; ++i) t.event(0x0FFFFFFF, {0xFF, 0x01, 0x00});
+                         t.end();
+                         return oneTrack(t);
+                     }},
+        Malformation{"longer than an hour",
+                     [] {
+                         MidiTrack t;
+                         t.tempo(0, 0xFFFFFF).end(0x0FFFFFF);
+                         return oneTrack(t);
+                     }}),
     [](const ::testing::TestParamInfo<Malformation>& info) {
         std::string name;
         for (const char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

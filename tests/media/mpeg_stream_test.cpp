@@ -54,7 +54,8 @@ TEST(Mp3Decoding, EncodedFilesArePlayableWithOrWithoutTags)
 TEST(Mp3Decoding, CutInsideAFrameIsTruncated)
 {
     const Bytes mp3 = fixtures::sineMp3(440, 0.5, 48000);
-    for (const std::size_t keep : {std::size_t{3000}, mp3.size() / 2, mp3.size() - 1, mp3.size() - 3, std::size_t{100}}) {
+    for (const std::size_t keep :
+         {std::size_t{3000}, mp3.size() / 2, mp3.size() - 1, mp3.size() - 3, std::size_t{100}}) {
         const Bytes cut(mp3.begin(), mp3.begin() + static_cast<long>(keep));
         EXPECT_EQ(check(cut), MpegCheck::Truncated) << "kept " << keep << " of " << mp3.size();
     }

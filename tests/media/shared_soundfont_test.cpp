@@ -83,7 +83,8 @@ TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
         const std::vector<float> own = renderWhole(Synth::create(soundfont, kRate), song.bytes);
         const std::vector<float> shared = renderWhole(Synth::createSharing(*owner), song.bytes);
         ASSERT_GT(own.size(), 2u * kRate / 2);
-        const float peak = *std::max_element(own.begin(), own.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        const float peak =
+            *std::max_element(own.begin(), own.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_GT(std::fabs(peak), 0.05f);
         ASSERT_EQ(shared.size(), own.size());
         std::size_t differing = 0;

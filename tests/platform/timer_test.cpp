@@ -71,10 +71,10 @@ TEST(TimerTicks, EqualDueTimesRunInArmingOrder)
     Timer a(clock, "a", 200, [&] { order += 'a'; });
     Timer b(clock, "b", 100, [&] { order += 'b'; });
     Timer c(clock, "c", 300, [&] { order += 'c'; });
-    c.setEnabled(true);   // due 300
+    c.setEnabled(true);  // due 300
     clock.advance(100);
-    a.setEnabled(true);   // due 300, armed after c
-    b.setEnabled(true);   // due 200, then 300 again after a
+    a.setEnabled(true);  // due 300, armed after c
+    b.setEnabled(true);  // due 200, then 300 again after a
     clock.advance(200);
     EXPECT_EQ(order, "bcab");
     EXPECT_EQ(clock.pendingNames(), (std::vector<std::string>{"b", "a", "c"}));
@@ -131,7 +131,7 @@ TEST(TimerTicks, TickFallingDueDuringAHandlerWaitsForIt)
     Timer late(clock, "late", 10, [&] { log.push_back("late"); });
     Timer busy(clock, "busy", 100, [&] {
         log.push_back("busy-start");
-        late.setEnabled(true);   // due at 110, while this handler still runs at 100
+        late.setEnabled(true);  // due at 110, while this handler still runs at 100
         log.push_back("busy-end");
         busy.setEnabled(false);
     });

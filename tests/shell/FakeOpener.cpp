@@ -19,13 +19,20 @@ OpenerCall parseRecord(const QByteArray& bytes)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QByteArray& name = parts[i];
         const std::string value = parts[i + 1].toStdString();
-        if (name == "arg") call.arguments.push_back(value);
-        else if (name == "cwd") call.workingDirectory = value;
-        else if (name == "pid") call.pid = std::stol(value);
-        else if (name == "ppid") call.parentPid = std::stol(value);
-        else if (name == "sid") call.sessionId = std::stol(value);
-        else if (name == "sigign") call.ignoredSignals = value;
-        else if (name == "sigblk") call.blockedSignals = value;
+        if (name == "arg")
+            call.arguments.push_back(value);
+        else if (name == "cwd")
+            call.workingDirectory = value;
+        else if (name == "pid")
+            call.pid = std::stol(value);
+        else if (name == "ppid")
+            call.parentPid = std::stol(value);
+        else if (name == "sid")
+            call.sessionId = std::stol(value);
+        else if (name == "sigign")
+            call.ignoredSignals = value;
+        else if (name == "sigblk")
+            call.blockedSignals = value;
         else if (name == "fd") {
             const size_t equals = value.find('=');
             call.descriptors[std::stoi(value.substr(0, equals))] = value.substr(equals + 1);

@@ -15,8 +15,8 @@ struct OpenerCall {
     long pid = 0;
     long parentPid = 0;
     long sessionId = 0;
-    std::string ignoredSignals;  // SigIgn of /proc/self/status
-    std::string blockedSignals;  // SigBlk
+    std::string ignoredSignals;              // SigIgn of /proc/self/status
+    std::string blockedSignals;              // SigBlk
     std::map<int, std::string> descriptors;  // open descriptor -> what it leads to
 };
 

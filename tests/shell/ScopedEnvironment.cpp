@@ -7,8 +7,10 @@
 ScopedEnvironment::~ScopedEnvironment()
 {
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->second) qputenv(it->first.constData(), *it->second);
-        else qunsetenv(it->first.constData());
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
     }
     if (m_savedDirectory) QDir::setCurrent(*m_savedDirectory);
 }

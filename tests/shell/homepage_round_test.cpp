@@ -44,8 +44,9 @@ protected:
         for (const platform::Timer* timer : screen.timers())
             out << timer->name() << (timer->enabled() ? " on " : " off ") << timer->interval() << '\n';
         const auto label = [&out](const char* name, const platform::Label* l) {
-            if (l) out << name << " '" << l->text().toStdString() << "' " << !l->isHidden() << ' ' << l->colour()
-                       << " at " << l->leftTwips() << ',' << l->topTwips() << '\n';
+            if (l)
+                out << name << " '" << l->text().toStdString() << "' " << !l->isHidden() << ' ' << l->colour() << " at "
+                    << l->leftTwips() << ',' << l->topTwips() << '\n';
         };
         for (size_t i = 0; i < b.ten.size(); ++i) label(("ten" + std::to_string(i)).c_str(), b.ten[i]);
         for (size_t i = 0; i < b.endme.size(); ++i) label(("endme" + std::to_string(i)).c_str(), b.endme[i]);

@@ -151,8 +151,12 @@ TEST_F(DesktopOpener, AFolderThatCannotBeEnteredIsAFailure)
 
 TEST_F(DesktopOpener, OnlyTheOpenOperationOnAFileIsCarriedOut)
 {
-    const QString operations[] = {QString(), QStringLiteral("edit"), QStringLiteral("print"),
-                                  QStringLiteral("explore"), QStringLiteral("Open"), QStringLiteral("open "),
+    const QString operations[] = {QString(),
+                                  QStringLiteral("edit"),
+                                  QStringLiteral("print"),
+                                  QStringLiteral("explore"),
+                                  QStringLiteral("Open"),
+                                  QStringLiteral("open "),
                                   QStringLiteral("runas")};
     for (const QString& operation : operations) {
         EXPECT_EQ(shell::shellExecute(nullptr, operation, QStringLiteral("readme"), QString(), QString(), 1),
@@ -161,7 +165,7 @@ TEST_F(DesktopOpener, OnlyTheOpenOperationOnAFileIsCarriedOut)
     }
     // Parameters would become a second argument of the opener.
     EXPECT_EQ(shell::shellExecute(nullptr, QStringLiteral("open"), QStringLiteral("readme"), QStringLiteral("-x"),
-                                 QString(), shell::SW_SHOWNORMAL),
+                                  QString(), shell::SW_SHOWNORMAL),
               shell::kShellNoAssociation);
     EXPECT_EQ(open(QString()), shell::kShellFileNotFound);
     // A NUL would shorten the argument the opener sees.

@@ -10,10 +10,7 @@
 
 namespace {
 
-double toDb(double amplitude)
-{
-    return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -200.0;
-}
+double toDb(double amplitude) { return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -200.0; }
 
 struct HandleDeleter {
     void operator()(mpg123_handle* handle) const
@@ -23,7 +20,7 @@ struct HandleDeleter {
     }
 };
 
-} // namespace
+}  // namespace
 
 Mp3Summary decodeMp3(const std::string& path)
 {
@@ -53,8 +50,7 @@ Mp3Summary decodeMp3(const std::string& path)
         const auto* chunk = reinterpret_cast<const short*>(buffer.data());
         samples.insert(samples.end(), chunk, chunk + done / sizeof(short));
         if (result == MPG123_DONE) break;
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
-            throw std::runtime_error("decoding failed in " + path);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) throw std::runtime_error("decoding failed in " + path);
     }
     if (summary.channels <= 0) throw std::runtime_error("no channels");
     summary.frames = samples.size() / std::size_t(summary.channels);

@@ -8,14 +8,14 @@
 struct Mp3Summary {
     long rate = 0;
     int channels = 0;
-    std::size_t frames = 0;        // decoded sample frames
-    long long taggedFrames = -1;   // the length the stream announces (LAME/Xing tag), -1 if none
+    std::size_t frames = 0;       // decoded sample frames
+    long long taggedFrames = -1;  // the length the stream announces (LAME/Xing tag), -1 if none
     double rmsDb = -200.0;
     double peakDb = -200.0;
     std::size_t fullScaleSamples = 0;
-    double quietestHalfSecondDb = -200.0; // over the first 80 % of the file
+    double quietestHalfSecondDb = -200.0;  // over the first 80 % of the file
     double lastTenMsPeakDb = -200.0;
-    std::vector<float> left;       // the decoded left channel, full scale ±1
+    std::vector<float> left;  // the decoded left channel, full scale ±1
 };
 
 // Throws std::runtime_error if libmpg123 cannot open or decode the file.

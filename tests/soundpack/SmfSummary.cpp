@@ -10,7 +10,10 @@ namespace {
 class Reader {
 public:
     Reader(const std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t end)
-        : m_bytes(bytes), m_at(begin), m_end(end) {}
+        : m_bytes(bytes),
+          m_at(begin),
+          m_end(end)
+    {}
 
     bool atEnd() const { return m_at >= m_end; }
     std::uint8_t byte()
@@ -52,7 +55,7 @@ private:
     std::size_t m_end;
 };
 
-} // namespace
+}  // namespace
 
 SmfSummary readSmf(const std::vector<std::uint8_t>& bytes)
 {
@@ -69,14 +72,14 @@ SmfSummary readSmf(const std::vector<std::uint8_t>& bytes)
     if (division == 0) throw std::runtime_error("zero ticks per beat");
     summary.ticksPerBeat = static_cast<int>(division);
 
-    std::map<std::uint64_t, std::uint32_t> tempoAt; // tick -> microseconds per beat
+    std::map<std::uint64_t, std::uint32_t> tempoAt;  // tick -> microseconds per beat
     std::uint64_t lastTick = 0;
     while (!file.atEnd()) {
         const std::uint32_t id = file.fixed(4);
         const std::uint32_t length = file.fixed(4);
         const std::size_t start = file.position();
         file.skip(length);
-        if (id != 0x4D54726B /* MTrk */) continue; // unknown chunks are allowed and skipped
+        if (id != 0x4D54726B /* MTrk */) continue;  // unknown chunks are allowed and skipped
         ++summary.trackCount;
 
         Reader track(bytes, start, start + length);
@@ -86,8 +89,10 @@ SmfSummary readSmf(const std::vector<std::uint8_t>& bytes)
         std::map<std::pair<int, int>, int> sounding;
         while (!track.atEnd() && !ended) {
             tick += track.varLen();
-            if (track.peek() & 0x80) status = track.byte();
-            else if (status == 0) throw std::runtime_error("running status with no status byte");
+            if (track.peek() & 0x80)
+                status = track.byte();
+            else if (status == 0)
+                throw std::runtime_error("running status with no status byte");
             if (status == 0xFF) {
                 const std::uint8_t type = track.byte();
                 const std::uint32_t size = track.varLen();

@@ -9,9 +9,9 @@ struct SmfSummary {
     int format = -1;
     int trackCount = 0;
     int ticksPerBeat = 0;
-    double seconds = 0.0;      // up to the latest End of Track, through the tempo map
-    int noteOns = 0;           // note-ons with a velocity above zero
-    int unreleasedNotes = 0;   // note-ons never followed by their note-off
+    double seconds = 0.0;     // up to the latest End of Track, through the tempo map
+    int noteOns = 0;          // note-ons with a velocity above zero
+    int unreleasedNotes = 0;  // note-ons never followed by their note-off
     int tempoChanges = 0;
 };
 

@@ -28,29 +28,18 @@ struct PackFile {
     double maxSeconds;
 };
 
-void PrintTo(const PackFile& file, std::ostream* out)
-{
-    *out << file.name;
-}
+void PrintTo(const PackFile& file, std::ostream* out) { *out << file.name; }
 
 // Every file of the game with the running time its role allows.
 const PackFile kPack[] = {
-    {sound::kOpeningMusic, Kind::Mp3, 20.0, 40.0},
-    {sound::kNormalMusic, Kind::Mp3, 46.9, 47.1},
-    {sound::kStrongMusic, Kind::Mp3, 59.9, 60.1},
-    {sound::kStrongestMusic, Kind::Midi, 45.0, 60.0},
-    {sound::kCheer, Kind::Mp3, 1.5, 2.5},
-    {sound::kLaugh, Kind::Mp3, 1.0, 2.0},
-    {sound::kDefeat, Kind::Mp3, 2.0, 4.0},
-    {sound::kNormalVictory, Kind::Midi, 3.0, 6.0},
-    {sound::kStrongVictory, Kind::Midi, 3.0, 7.0},
-    {sound::kEndingMusic, Kind::Midi, 40.0, 90.0},
+    {sound::kOpeningMusic, Kind::Mp3, 20.0, 40.0}, {sound::kNormalMusic, Kind::Mp3, 46.9, 47.1},
+    {sound::kStrongMusic, Kind::Mp3, 59.9, 60.1},  {sound::kStrongestMusic, Kind::Midi, 45.0, 60.0},
+    {sound::kCheer, Kind::Mp3, 1.5, 2.5},          {sound::kLaugh, Kind::Mp3, 1.0, 2.0},
+    {sound::kDefeat, Kind::Mp3, 2.0, 4.0},         {sound::kNormalVictory, Kind::Midi, 3.0, 6.0},
+    {sound::kStrongVictory, Kind::Midi, 3.0, 7.0}, {sound::kEndingMusic, Kind::Midi, 40.0, 90.0},
 };
 
-std::filesystem::path packPath(std::string_view name)
-{
-    return std::filesystem::path(TAMAROKU_SOUND_DIR) / name;
-}
+std::filesystem::path packPath(std::string_view name) { return std::filesystem::path(TAMAROKU_SOUND_DIR) / name; }
 
 std::vector<unsigned char> readAll(const std::filesystem::path& path)
 {
@@ -101,7 +90,8 @@ std::vector<PackFile> filesOfKind(Kind kind)
 std::string testName(const ::testing::TestParamInfo<PackFile>& info)
 {
     std::string name(info.param.name);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
@@ -190,4 +180,4 @@ TEST(PackEffects, LaughHasThreeSyllablesAndCheerIsOneSwell)
     EXPECT_EQ(countBursts(cheer.left, int(cheer.rate), 50), 1) << "a crowd's cheer swells once and dies away";
 }
 
-} // namespace
+}  // namespace

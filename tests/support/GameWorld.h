@@ -3,9 +3,9 @@
 // interpreter that records every command text instead of playing it.
 
 #include "media/Interpreter.h"
+#include "screens/Navigation.h"
 #include "testing/ScriptedRandom.h"
 #include "testing/VirtualClock.h"
-#include "screens/Navigation.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -37,7 +37,8 @@ bool renderOne(QSvgRenderer& renderer, QSizeF box, qreal scale, bool stretch, co
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         renderer.render(&painter, QRectF(QPointF(0, 0), box));
     }
-    if (!target.endsWith(QStringLiteral(".rgba"))) return image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
+    if (!target.endsWith(QStringLiteral(".rgba")))
+        return image.convertToFormat(QImage::Format_ARGB32).save(target, "PNG");
     const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -48,13 +49,12 @@ bool renderOne(QSvgRenderer& renderer, QSizeF box, qreal scale, bool stretch, co
     return file.flush();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     // A build step has no display; the offscreen platform is all the painter needs.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
 
     if (argc < 4 || argc % 2 != 0) {
@@ -77,11 +77,13 @@ int main(int argc, char* argv[])
         if (ok && sides.size() == 2) height = sides.back().toInt(&ok);
         double scale = 1.0;
         if (ok && scaled.size() == 2) scale = scaled.back().toDouble(&ok);
-        if (!ok || width < 1 || height < 1 || scale < 0.5 || scale > 8 || width * scale > 4096 || height * scale > 4096) {
+        if (!ok || width < 1 || height < 1 || scale < 0.5 || scale > 8 || width * scale > 4096 ||
+            height * scale > 4096) {
             std::fprintf(stderr, "iconrender: bad size %s\n", argv[i]);
             return 2;
         }
-        if (!renderOne(renderer, QSizeF(width, height), scale, sides.size() == 2, QString::fromLocal8Bit(argv[i + 1]))) {
+        if (!renderOne(renderer, QSizeF(width, height), scale, sides.size() == 2,
+                       QString::fromLocal8Bit(argv[i + 1]))) {
             std::fprintf(stderr, "iconrender: cannot write %s\n", argv[i + 1]);
             return 1;
         }

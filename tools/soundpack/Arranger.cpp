@@ -22,7 +22,7 @@ std::vector<std::string_view> words(std::string_view text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ChordSpan> chordChart(double startBeat, std::string_view chart, double beatsPerBar)
 {
@@ -101,8 +101,8 @@ void padChords(MidiTrack& track, const std::vector<ChordSpan>& chart, int low, i
         track.chord(span.beat, span.beats * 0.98, chordTonesInRange(span.symbol, low, high), velocity);
 }
 
-void arpeggio(MidiTrack& track, const std::vector<ChordSpan>& chart, int low, int high, double stepBeats,
-              int velocity, double gate)
+void arpeggio(MidiTrack& track, const std::vector<ChordSpan>& chart, int low, int high, double stepBeats, int velocity,
+              double gate)
 {
     for (const ChordSpan& span : chart) {
         const std::vector<int> tones = chordTonesInRange(span.symbol, low, high);
@@ -120,7 +120,8 @@ void drumBars(MidiTrack& track, double startBeat, int bars, std::string_view ste
               double beatsPerBar)
 {
     const double stepBeats = beatsPerBar / double(steps.size());
-    for (int bar = 0; bar < bars; ++bar) track.pattern(startBeat + bar * beatsPerBar, steps, stepBeats, pitch, velocity);
+    for (int bar = 0; bar < bars; ++bar)
+        track.pattern(startBeat + bar * beatsPerBar, steps, stepBeats, pitch, velocity);
 }
 
-} // namespace soundpack
+}  // namespace soundpack

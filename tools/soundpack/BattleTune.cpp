@@ -22,12 +22,12 @@ void ostinato(MidiTrack& track, const std::vector<ChordSpan>& chart, int velocit
     }
 }
 
-} // namespace
+}  // namespace
 
 MidiSong composeStrongestLevel()
 {
     MidiSong song("Tamaroku strongest");
-    song.setTempo(0.0, 160.0); // 32 bars: 48 s
+    song.setTempo(0.0, 160.0);  // 32 bars: 48 s
 
     const char* sectionA = "Dm | Bb | C | A | Dm | Bb | Gm | A7";
     const char* sectionB = "Gm | Dm | Eb | A | Gm | Dm | Bb C | A";
@@ -127,4 +127,4 @@ MidiSong composeStrongestLevel()
     return song;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

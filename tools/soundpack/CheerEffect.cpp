@@ -37,7 +37,7 @@ void addShouter(StereoBuffer& out, std::mt19937& random, std::uint32_t seed)
     const double gain = uniform(random, 0.55, 1.0);
     const auto pan = static_cast<float>(uniform(random, -0.85, 0.85));
     const double vibratoRate = uniform(random, 4.0, 6.5);
-    const double tension = uniform(random, 0.6, 0.95); // shouting, not speaking
+    const double tension = uniform(random, 0.6, 0.95);  // shouting, not speaking
 
     const Curve level{{start, 0.0}, {start + uniform(random, 0.08, 0.18), 1.0}, {stop - 0.45, 0.85}, {stop, 0.0}};
     const Curve pitch{{start, 0.82}, {start + 0.16, 1.0}, {stop - 0.3, 0.94}, {stop, 0.8}};
@@ -88,16 +88,16 @@ void addClap(StereoBuffer& out, std::mt19937& random, double when, double tone, 
     for (std::size_t n = 0; n < length; ++n) {
         const double t = double(n) / StereoBuffer::kRate;
         // Two quick flaps of skin, then the main smack decaying in about 10 ms.
-        const double envelope = (t < 0.004 ? 0.6 * std::exp(-t / 0.0008) : 0.0) +
-                                (t >= 0.004 ? std::exp(-(t - 0.004) / 0.009) : 0.0);
+        const double envelope =
+            (t < 0.004 ? 0.6 * std::exp(-t / 0.0008) : 0.0) + (t >= 0.004 ? std::exp(-(t - 0.004) / 0.009) : 0.0);
         const double x = noise(random);
-        const double bright = x - previous; // a first difference keeps the lows out
+        const double bright = x - previous;  // a first difference keeps the lows out
         previous = x;
         out.mix(first + n, static_cast<float>(body.process(bright) * envelope * gain), pan);
     }
 }
 
-} // namespace
+}  // namespace
 
 StereoBuffer makeCheer()
 {
@@ -126,4 +126,4 @@ StereoBuffer makeCheer()
     return out;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

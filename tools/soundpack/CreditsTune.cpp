@@ -6,7 +6,7 @@ namespace soundpack {
 MidiSong composeCredits()
 {
     MidiSong song("Tamaroku credits");
-    song.setTempo(0.0, 92.0); // 25 bars and a held chord: about 66 s
+    song.setTempo(0.0, 92.0);  // 25 bars and a held chord: about 66 s
 
     const char* chartText = "Eb | Bb | "
                             "Eb | Bb | Cm | Ab | Eb | Fm7 | Bb7 | Eb | "
@@ -24,10 +24,12 @@ MidiSong composeCredits()
     MidiTrack& horn = song.addTrack("Horn", 0, gm::kHorn);
     mixSettings(horn, 110, -10, 60);
     horn.phrase(barBeat(3), tuneA, 88, 0.97);
-    horn.phrase(barBeat(7), "Bb4:1.5 C5:0.5 Eb5:1 Bb4:1 "
-                            "Ab4:1 C5:1 Eb5:1 F5:1 "
-                            "F5:1.5 Eb5:0.5 D5:1 C5:1 "
-                            "Eb5:3 r:1", 88, 0.97);
+    horn.phrase(barBeat(7),
+                "Bb4:1.5 C5:0.5 Eb5:1 Bb4:1 "
+                "Ab4:1 C5:1 Eb5:1 F5:1 "
+                "F5:1.5 Eb5:0.5 D5:1 C5:1 "
+                "Eb5:3 r:1",
+                88, 0.97);
     const char* tuneEnd = "Ab4:1 C5:1 D5:1 F5:1 G5:2 F5:1 Bb4:1 Eb5:6";
     horn.phrase(barBeat(19), tuneA, 94, 0.97);
     horn.phrase(barBeat(23), tuneEnd, 94, 0.97);
@@ -35,14 +37,16 @@ MidiSong composeCredits()
     // The flute sings the middle tune, then doubles the horn an octave up to the end.
     MidiTrack& flute = song.addTrack("Flute", 1, gm::kFlute);
     mixSettings(flute, 96, 12, 65);
-    flute.phrase(barBeat(11), "C6:1 Bb5:0.5 Ab5 Eb6:2 "
-                              "D6:1 C6:0.5 Bb5 F5:2 "
-                              "G5:1 Bb5:1 D6:1.5 C6:0.5 "
-                              "Eb6:2 D6:1 C6:1 "
-                              "Ab5:1 C6:1 F6:1.5 Eb6:0.5 "
-                              "D6:2 Bb5:2 "
-                              "C6:1 Eb6:1 Ab6:1 G6:0.5 F6 "
-                              "F6:1.5 Eb6:0.5 D6:1 Bb5:1", 86, 0.95);
+    flute.phrase(barBeat(11),
+                 "C6:1 Bb5:0.5 Ab5 Eb6:2 "
+                 "D6:1 C6:0.5 Bb5 F5:2 "
+                 "G5:1 Bb5:1 D6:1.5 C6:0.5 "
+                 "Eb6:2 D6:1 C6:1 "
+                 "Ab5:1 C6:1 F6:1.5 Eb6:0.5 "
+                 "D6:2 Bb5:2 "
+                 "C6:1 Eb6:1 Ab6:1 G6:0.5 F6 "
+                 "F6:1.5 Eb6:0.5 D6:1 Bb5:1",
+                 86, 0.95);
     flute.setTranspose(12);
     flute.phrase(barBeat(19), tuneA, 70, 0.95);
     flute.phrase(barBeat(23), tuneEnd, 70, 0.95);
@@ -61,8 +65,9 @@ MidiSong composeCredits()
 
     MidiTrack& high = song.addTrack("High strings", 4, gm::kSlowStrings);
     mixSettings(high, 74, 30, 75);
-    padChords(high, chordChart(barBeat(11), "Ab | Bb | Gm | Cm | Fm7 | Bb | Ab | Bb7 | "
-                                            "Eb | Bb | Cm | Ab | Fm7 Bb7 | Eb"),
+    padChords(high,
+              chordChart(barBeat(11), "Ab | Bb | Gm | Cm | Fm7 | Bb | Ab | Bb7 | "
+                                      "Eb | Bb | Cm | Ab | Fm7 Bb7 | Eb"),
               67, 79, 46);
     high.chord(barBeat(25), 6.0, {70, 75, 79}, 50);
 
@@ -88,4 +93,4 @@ MidiSong composeCredits()
     return song;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

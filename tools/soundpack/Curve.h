@@ -30,4 +30,4 @@ private:
     std::vector<std::pair<double, double>> m_points;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

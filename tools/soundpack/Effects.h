@@ -15,4 +15,4 @@ StereoBuffer makeLaugh();
 // The lost-match jingle: a drooping "wah-wah" phrase on a muted trumpet, about three seconds.
 StereoBuffer makeLostJingle(FluidRenderer& renderer);
 
-} // namespace soundpack
+}  // namespace soundpack

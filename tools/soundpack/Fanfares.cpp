@@ -6,19 +6,23 @@ namespace soundpack {
 MidiSong composeNormalVictory()
 {
     MidiSong song("Tamaroku normal victory");
-    song.setTempo(0.0, 160.0); // three bars: 4.5 s
+    song.setTempo(0.0, 160.0);  // three bars: 4.5 s
 
     MidiTrack& first = song.addTrack("Trumpet 1", 0, gm::kTrumpet);
     mixSettings(first, 127, -14, 45);
-    first.phrase(0.0, "C5:0.5 E5 G5 C6 r G5 C6:1 "
-                      "A5:0.5 B5 C6 D6 E6:1 D6:0.5 E6 "
-                      "G5:0.5 B5 C6:2.8", 100, 0.85);
+    first.phrase(0.0,
+                 "C5:0.5 E5 G5 C6 r G5 C6:1 "
+                 "A5:0.5 B5 C6 D6 E6:1 D6:0.5 E6 "
+                 "G5:0.5 B5 C6:2.8",
+                 100, 0.85);
 
     MidiTrack& second = song.addTrack("Trumpet 2", 1, gm::kTrumpet);
     mixSettings(second, 120, 14, 45);
-    second.phrase(0.0, "E4:0.5 G4 C5 E5 r E5 G5:1 "
-                       "F5:0.5 G5 A5 B5 C6:1 B5:0.5 C6 "
-                       "E5:0.5 F5 E5:2.8", 90, 0.85);
+    second.phrase(0.0,
+                  "E4:0.5 G4 C5 E5 r E5 G5:1 "
+                  "F5:0.5 G5 A5 B5 C6:1 B5:0.5 C6 "
+                  "E5:0.5 F5 E5:2.8",
+                  90, 0.85);
 
     MidiTrack& glock = song.addTrack("Glockenspiel", 2, gm::kGlockenspiel);
     mixSettings(glock, 76, 0, 55);
@@ -46,7 +50,10 @@ MidiSong composeNormalVictory()
 
     MidiTrack& drums = song.addTrack("Drums", MidiTrack::kDrumChannel, 0);
     mixSettings(drums, 96, 0, 35);
-    drums.pattern(0.0, "x.x.x.x.x.x.xxxx" "x...x...xxxxXXXX", 0.25, drum::kSnare, 70);
+    drums.pattern(0.0,
+                  "x.x.x.x.x.x.xxxx"
+                  "x...x...xxxxXXXX",
+                  0.25, drum::kSnare, 70);
     drums.note(0.0, 0.5, drum::kKick, 100);
     drums.note(8.0, 0.5, drum::kKick, 118);
     drums.note(8.0, 3.0, drum::kCrash, 118);
@@ -58,7 +65,7 @@ MidiSong composeNormalVictory()
 MidiSong composeStrongVictory()
 {
     MidiSong song("Tamaroku strong victory");
-    song.setTempo(0.0, 120.0); // eleven beats: 5.5 s
+    song.setTempo(0.0, 120.0);  // eleven beats: 5.5 s
     song.setVolumeTrimDb(-2.5);
 
     // A harp sweep up the scale over a string swell opens the curtain.
@@ -110,4 +117,4 @@ MidiSong composeStrongVictory()
     return song;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -16,7 +16,7 @@ struct PlayerDeleter {
     void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
 };
 
-} // namespace
+}  // namespace
 
 FluidRenderer::FluidRenderer(const std::string& soundfontPath)
 {
@@ -80,4 +80,4 @@ StereoBuffer FluidRenderer::render(const std::vector<std::uint8_t>& smf, double 
     return out;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

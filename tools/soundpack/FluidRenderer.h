@@ -29,4 +29,4 @@ private:
     _fluid_synth_t* m_synth = nullptr;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -10,10 +10,10 @@
 namespace soundpack {
 namespace {
 
-constexpr double kBeatSeconds = 0.6; // 100 beats per minute
+constexpr double kBeatSeconds = 0.6;  // 100 beats per minute
 constexpr double kStarts[4] = {0.0, 0.75, 1.5, 2.25};
 constexpr double kLengths[4] = {0.7, 0.7, 0.7, 2.1};
-constexpr int kPitches[4] = {70, 69, 65, 64}; // Bb4, A4, F4, E4: three drooping steps and a long last note
+constexpr int kPitches[4] = {70, 69, 65, 64};  // Bb4, A4, F4, E4: three drooping steps and a long last note
 
 // Each note swells a little as the mute opens and fades as it closes.
 void swell(MidiTrack& track, double beat, double beats)
@@ -66,12 +66,17 @@ Curve wahCentre()
         points.insert(points.end(), {{start, 380.0}, {start + 0.16, 1900.0}, {start + 0.40, 480.0}});
     }
     const double last = kStarts[3] * kBeatSeconds;
-    points.insert(points.end(), {{last, 380.0}, {last + 0.2, 1700.0}, {last + 0.45, 650.0}, {last + 0.65, 1400.0},
-                                 {last + 0.9, 600.0}, {last + 1.05, 1000.0}, {last + 1.4, 380.0}});
+    points.insert(points.end(), {{last, 380.0},
+                                 {last + 0.2, 1700.0},
+                                 {last + 0.45, 650.0},
+                                 {last + 0.65, 1400.0},
+                                 {last + 0.9, 600.0},
+                                 {last + 1.05, 1000.0},
+                                 {last + 1.4, 380.0}});
     return Curve(std::move(points));
 }
 
-} // namespace
+}  // namespace
 
 StereoBuffer makeLostJingle(FluidRenderer& renderer)
 {
@@ -82,4 +87,4 @@ StereoBuffer makeLostJingle(FluidRenderer& renderer)
     return pcm;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

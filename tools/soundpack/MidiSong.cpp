@@ -23,12 +23,9 @@ std::uint32_t beatToTick(double beat)
     return static_cast<std::uint32_t>(std::lround(beat * MidiTrack::kTicksPerBeat));
 }
 
-} // namespace
+}  // namespace
 
-MidiSong::MidiSong(std::string title) : m_title(std::move(title))
-{
-    m_tempo.push_back({0, 500000});
-}
+MidiSong::MidiSong(std::string title) : m_title(std::move(title)) { m_tempo.push_back({0, 500000}); }
 
 void MidiSong::setTempoMicros(double beat, std::uint32_t microsPerBeat)
 {
@@ -56,10 +53,7 @@ MidiTrack& MidiSong::addTrack(std::string name, int channel, int program)
     return m_tracks.emplace_back(std::move(name), channel, program);
 }
 
-void MidiSong::setLengthBeats(double beats)
-{
-    m_lengthTick = beatToTick(beats);
-}
+void MidiSong::setLengthBeats(double beats) { m_lengthTick = beatToTick(beats); }
 
 std::uint32_t MidiSong::endTick() const
 {
@@ -93,9 +87,9 @@ std::vector<std::uint8_t> MidiSong::toBytes() const
     std::uint32_t now = 0;
     for (const TempoChange& change : m_tempo) {
         appendVarLen(conductor, change.tick - now);
-        conductor.insert(conductor.end(), {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(change.micros >> 16),
-                                           static_cast<std::uint8_t>(change.micros >> 8),
-                                           static_cast<std::uint8_t>(change.micros)});
+        conductor.insert(conductor.end(),
+                         {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(change.micros >> 16),
+                          static_cast<std::uint8_t>(change.micros >> 8), static_cast<std::uint8_t>(change.micros)});
         now = change.tick;
     }
     // End of Track for the conductor at the song's end, so every track agrees on the length.
@@ -117,4 +111,4 @@ std::vector<std::uint8_t> MidiSong::toBytes() const
     return out;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

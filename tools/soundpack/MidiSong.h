@@ -49,4 +49,4 @@ private:
     std::deque<MidiTrack> m_tracks;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -9,12 +9,9 @@
 namespace soundpack {
 namespace {
 
-std::uint8_t clamp7(int value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
-}
+std::uint8_t clamp7(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 127)); }
 
-} // namespace
+}  // namespace
 
 void appendVarLen(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -30,8 +27,7 @@ void appendVarLen(std::vector<std::uint8_t>& out, std::uint32_t value)
     }
 }
 
-MidiTrack::MidiTrack(std::string name, int channel, int program)
-    : m_name(std::move(name)), m_channel(channel)
+MidiTrack::MidiTrack(std::string name, int channel, int program) : m_name(std::move(name)), m_channel(channel)
 {
     if (channel < 0 || channel > 15) throw std::invalid_argument("bad channel");
     const auto status = static_cast<std::uint8_t>(0xC0 | channel);
@@ -57,8 +53,9 @@ void MidiTrack::controller(double beat, int number, int value)
 void MidiTrack::pitchBend(double beat, int bend)
 {
     const int value = std::clamp(bend + 8192, 0, 16383);
-    add(beat, 1, {static_cast<std::uint8_t>(0xE0 | m_channel), static_cast<std::uint8_t>(value & 0x7f),
-                  static_cast<std::uint8_t>(value >> 7)});
+    add(beat, 1,
+        {static_cast<std::uint8_t>(0xE0 | m_channel), static_cast<std::uint8_t>(value & 0x7f),
+         static_cast<std::uint8_t>(value >> 7)});
 }
 
 void MidiTrack::note(double beat, double beats, int pitch, int velocity)
@@ -67,8 +64,10 @@ void MidiTrack::note(double beat, double beats, int pitch, int velocity)
     if (key < 0 || key > 127) throw std::invalid_argument("note out of range");
     const std::uint32_t on = toTick(beat);
     const std::uint32_t off = std::max(on + 1, toTick(beat + beats));
-    m_events.push_back({on, 2, {static_cast<std::uint8_t>(0x90 | m_channel), clamp7(key),
-                                static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))}});
+    m_events.push_back({on,
+                        2,
+                        {static_cast<std::uint8_t>(0x90 | m_channel), clamp7(key),
+                         static_cast<std::uint8_t>(std::clamp(velocity, 1, 127))}});
     m_events.push_back({off, 0, {static_cast<std::uint8_t>(0x80 | m_channel), clamp7(key), 64}});
     m_endTick = std::max(m_endTick, off);
 }
@@ -83,8 +82,7 @@ double MidiTrack::phrase(double beat, std::string_view text, int velocity, doubl
     for (const WrittenNote& written : parsePhrase(text)) {
         // A light accent on the beat keeps long lines from sounding mechanical.
         const bool onBeat = std::abs(beat - std::round(beat)) < 1e-6;
-        for (int pitch : written.pitches)
-            note(beat, written.beats * gate, pitch, velocity + (onBeat ? 6 : 0));
+        for (int pitch : written.pitches) note(beat, written.beats * gate, pitch, velocity + (onBeat ? 6 : 0));
         beat += written.beats;
     }
     return beat;
@@ -93,9 +91,12 @@ double MidiTrack::phrase(double beat, std::string_view text, int velocity, doubl
 double MidiTrack::pattern(double beat, std::string_view steps, double stepBeats, int pitch, int velocity)
 {
     for (char step : steps) {
-        if (step == 'X') note(beat, stepBeats * 0.5, pitch, velocity + 20);
-        else if (step == 'x') note(beat, stepBeats * 0.5, pitch, velocity);
-        else if (step == 'g') note(beat, stepBeats * 0.5, pitch, velocity / 2);
+        if (step == 'X')
+            note(beat, stepBeats * 0.5, pitch, velocity + 20);
+        else if (step == 'x')
+            note(beat, stepBeats * 0.5, pitch, velocity);
+        else if (step == 'g')
+            note(beat, stepBeats * 0.5, pitch, velocity / 2);
         beat += stepBeats;
     }
     return beat;
@@ -133,4 +134,4 @@ std::vector<std::uint8_t> MidiTrack::chunk(std::uint32_t endTick, double volumeS
     return out;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -46,7 +46,7 @@ public:
 private:
     struct Event {
         std::uint32_t tick;
-        int order; // at one tick: note-offs, then settings, then note-ons
+        int order;  // at one tick: note-offs, then settings, then note-ons
         std::vector<std::uint8_t> bytes;
     };
     static std::uint32_t toTick(double beat);
@@ -59,4 +59,4 @@ private:
     std::vector<Event> m_events;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

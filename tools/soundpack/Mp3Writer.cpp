@@ -16,7 +16,7 @@ struct LameDeleter {
     void operator()(lame_global_flags* flags) const { lame_close(flags); }
 };
 
-} // namespace
+}  // namespace
 
 void writeMp3(const StereoBuffer& pcm, const std::string& path, int kbps)
 {
@@ -64,4 +64,4 @@ void writeMp3(const StereoBuffer& pcm, const std::string& path, int kbps)
     std::filesystem::rename(partial, path);
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -11,4 +11,4 @@ namespace soundpack {
 // that went in.
 void writeMp3(const StereoBuffer& pcm, const std::string& path, int kbps);
 
-} // namespace soundpack
+}  // namespace soundpack

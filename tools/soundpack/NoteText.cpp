@@ -12,7 +12,7 @@ namespace {
 // Pitch class of a letter plus accidentals at the front of `text`; `used` gets the characters eaten.
 int pitchClass(std::string_view text, std::size_t& used)
 {
-    static constexpr int kLetter[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static constexpr int kLetter[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     if (text.empty() || text[0] < 'A' || text[0] > 'G')
         throw std::invalid_argument("bad note name: " + std::string(text));
     int pc = kLetter[text[0] - 'A'];
@@ -61,7 +61,7 @@ std::vector<int> qualityIntervals(std::string_view quality)
     throw std::invalid_argument("unknown chord quality: " + std::string(quality));
 }
 
-} // namespace
+}  // namespace
 
 int parsePitch(std::string_view text)
 {
@@ -144,4 +144,4 @@ std::vector<int> chordTonesInRange(std::string_view symbol, int low, int high)
     return tones;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -29,4 +29,4 @@ std::vector<int> chordPitches(std::string_view symbol, int rootFloor);
 // Every chord tone (in all octaves) that lies in [low, high], ascending.
 std::vector<int> chordTonesInRange(std::string_view symbol, int low, int high);
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -11,49 +11,52 @@ MidiSong composeOpening()
     // Two bars of fanfare, an eight-bar tune, a four-bar lift, a run up and the final chord.
     MidiTrack& lead = song.addTrack("Trumpet", 0, gm::kTrumpet);
     mixSettings(lead, 108, 0, 40, 10);
-    const char* tune =
-        "A4:0.5 D5 F#5 A5:1.5 F#5:0.5 A5 "     // 1
-        "B5:0.75 A5:0.25 G5:0.5 F#5 E5:1 r "   // 2
-        "F#5:1 D5:0.5 E5 F#5 A5:1 F#5:0.5 "    // 3
-        "G5:1.5 B5:0.5 A5 G5 F#5 E5 "          // 4
-        "E5:1 C#5:0.5 D5 E5 G5:1 E5:0.5 "      // 5
-        "F#5:1.5 E5:0.5 D5:1 A4:0.5 B4 "       // 6
-        "D5:1 B4:0.5 D5 F#5:1 B5 "             // 7
-        "A5:0.5 G5 F#5 G5 B5:1 G5 "            // 8
-        "G#5:1 E5:0.5 F#5 G#5 B5:1 D6:0.5 "    // 9
-        "C#6:1.5 B5:0.5 A5:1 r "               // 10
-        "B5:0.5 B5 r:0.25 B5:0.75 A5:0.5 G5 A5:1 "     // 11
-        "C#6:0.5 C#6 r:0.25 C#6:0.75 B5:0.5 A5 B5:1 "  // 12
-        "A5:0.5 F#5 A5 C#6:1 B5:0.5 A5:1 "             // 13
-        "B5:1.5 A5:0.5 F#5 D5 E5:1 "                   // 14
-        "G5:0.5 F#5 E5 G5 A5 B5 C#6 E6 "               // 15
-        "D6:0.75 C#6:0.25 D6:0.5 A5 B5 C#6 D6:1 "      // 16
-        "r:0.5 A5:0.5 D6:3";                           // 17
+    const char* tune = "A4:0.5 D5 F#5 A5:1.5 F#5:0.5 A5 "             // 1
+                       "B5:0.75 A5:0.25 G5:0.5 F#5 E5:1 r "           // 2
+                       "F#5:1 D5:0.5 E5 F#5 A5:1 F#5:0.5 "            // 3
+                       "G5:1.5 B5:0.5 A5 G5 F#5 E5 "                  // 4
+                       "E5:1 C#5:0.5 D5 E5 G5:1 E5:0.5 "              // 5
+                       "F#5:1.5 E5:0.5 D5:1 A4:0.5 B4 "               // 6
+                       "D5:1 B4:0.5 D5 F#5:1 B5 "                     // 7
+                       "A5:0.5 G5 F#5 G5 B5:1 G5 "                    // 8
+                       "G#5:1 E5:0.5 F#5 G#5 B5:1 D6:0.5 "            // 9
+                       "C#6:1.5 B5:0.5 A5:1 r "                       // 10
+                       "B5:0.5 B5 r:0.25 B5:0.75 A5:0.5 G5 A5:1 "     // 11
+                       "C#6:0.5 C#6 r:0.25 C#6:0.75 B5:0.5 A5 B5:1 "  // 12
+                       "A5:0.5 F#5 A5 C#6:1 B5:0.5 A5:1 "             // 13
+                       "B5:1.5 A5:0.5 F#5 D5 E5:1 "                   // 14
+                       "G5:0.5 F#5 E5 G5 A5 B5 C#6 E6 "               // 15
+                       "D6:0.75 C#6:0.25 D6:0.5 A5 B5 C#6 D6:1 "      // 16
+                       "r:0.5 A5:0.5 D6:3";                           // 17
     lead.phrase(0.0, tune, 92, 0.88);
 
     // The glockenspiel sparkles an octave above from the lift to the end.
     MidiTrack& glock = song.addTrack("Glockenspiel", 1, gm::kGlockenspiel);
     mixSettings(glock, 80, 20, 50);
     glock.setTranspose(12);
-    glock.phrase(barBeat(11), "B5:0.5 B5 r:0.25 B5:0.75 A5:0.5 G5 A5:1 "
-                              "C#6:0.5 C#6 r:0.25 C#6:0.75 B5:0.5 A5 B5:1 "
-                              "A5:0.5 F#5 A5 C#6:1 B5:0.5 A5:1 "
-                              "B5:1.5 A5:0.5 F#5 D5 E5:1 "
-                              "G5:0.5 F#5 E5 G5 A5 B5 C#6 E6 "
-                              "D6:0.75 C#6:0.25 D6:0.5 A5 B5 C#6 D6:1 "
-                              "r:0.5 A5:0.5 D6:2", 70, 0.6);
+    glock.phrase(barBeat(11),
+                 "B5:0.5 B5 r:0.25 B5:0.75 A5:0.5 G5 A5:1 "
+                 "C#6:0.5 C#6 r:0.25 C#6:0.75 B5:0.5 A5 B5:1 "
+                 "A5:0.5 F#5 A5 C#6:1 B5:0.5 A5:1 "
+                 "B5:1.5 A5:0.5 F#5 D5 E5:1 "
+                 "G5:0.5 F#5 E5 G5 A5 B5 C#6 E6 "
+                 "D6:0.75 C#6:0.25 D6:0.5 A5 B5 C#6 D6:1 "
+                 "r:0.5 A5:0.5 D6:2",
+                 70, 0.6);
 
     MidiTrack& brass = song.addTrack("Brass", 2, gm::kBrass);
     mixSettings(brass, 92, -18, 45);
-    brass.phrase(0.0, "D4+F#4+A4:0.5 r:1 D4+F#4+A4:0.5 r:0.5 D4+F#4+A4:1.5 "
-                      "G4+B4+D5:0.75 G4+B4+D5:0.25 r:1 A4+C#5+E5:1 r:1", 90, 0.9);
+    brass.phrase(0.0,
+                 "D4+F#4+A4:0.5 r:1 D4+F#4+A4:0.5 r:0.5 D4+F#4+A4:1.5 "
+                 "G4+B4+D5:0.75 G4+B4+D5:0.25 r:1 A4+C#5+E5:1 r:1",
+                 90, 0.9);
     chordRhythm(brass, chordChart(barBeat(11), "G | A | F#m | Bm | Em7 A7"), "x..x..x.", 0.5, 62, 74, 72, 0.8);
     brass.chord(barBeat(17) + 0.5, 3.5, {62, 66, 69, 74}, 96);
 
     MidiTrack& strings = song.addTrack("Strings", 3, gm::kStrings);
     mixSettings(strings, 84, 18, 60);
-    padChords(strings, chordChart(barBeat(3), "D | G | A | D | Bm | G | E7 | A7 | G | A | F#m | Bm | Em7 A7 | D"),
-              62, 74, 62);
+    padChords(strings, chordChart(barBeat(3), "D | G | A | D | Bm | G | E7 | A7 | G | A | F#m | Bm | Em7 A7 | D"), 62,
+              74, 62);
     strings.chord(barBeat(17), 4.0, {50, 57, 62, 66, 69}, 80);
 
     MidiTrack& piano = song.addTrack("Piano", 4, gm::kPiano);
@@ -85,4 +88,4 @@ MidiSong composeOpening()
     return song;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -20,9 +20,6 @@ MidiSong composeStrongVictory();
 MidiSong composeCredits();
 
 // Beat at which bar `bar` (counted from 1) starts.
-constexpr double barBeat(int bar, double beatsPerBar = 4.0)
-{
-    return (bar - 1) * beatsPerBar;
-}
+constexpr double barBeat(int bar, double beatsPerBar = 4.0) { return (bar - 1) * beatsPerBar; }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -32,4 +32,4 @@ private:
     double m_y2 = 0.0;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

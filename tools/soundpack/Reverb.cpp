@@ -8,10 +8,11 @@ constexpr std::array<std::size_t, 4> kCombDelays{1116, 1277, 1422, 1557};
 constexpr std::array<std::size_t, 2> kAllpassDelays{556, 341};
 constexpr std::size_t kStereoSpread = 23;
 
-} // namespace
+}  // namespace
 
 Reverb::Reverb(double size, double damping)
-    : m_feedback(static_cast<float>(0.7 + 0.28 * size)), m_damping(static_cast<float>(damping))
+    : m_feedback(static_cast<float>(0.7 + 0.28 * size)),
+      m_damping(static_cast<float>(damping))
 {
     for (std::size_t c = 0; c < m_channels.size(); ++c) {
         for (std::size_t i = 0; i < kCombDelays.size(); ++i)
@@ -53,4 +54,4 @@ void Reverb::apply(StereoBuffer& buffer, double wet)
     }
 }
 
-} // namespace soundpack
+}  // namespace soundpack

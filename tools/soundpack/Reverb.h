@@ -38,4 +38,4 @@ private:
     std::array<Channel, 2> m_channels;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

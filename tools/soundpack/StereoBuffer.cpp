@@ -7,12 +7,9 @@
 namespace soundpack {
 namespace {
 
-double toDb(double amplitude)
-{
-    return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -200.0;
-}
+double toDb(double amplitude) { return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -200.0; }
 
-} // namespace
+}  // namespace
 
 void StereoBuffer::append(const float* left, const float* right, std::size_t frames)
 {
@@ -81,4 +78,4 @@ double StereoBuffer::rmsDb() const
     return toDb(std::sqrt(sum / (2.0 * frames())));
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -38,4 +38,4 @@ private:
     std::vector<float> m_right;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -39,10 +39,12 @@ MidiSong composeStrongLevel()
     lead.phrase(barBeat(5), tuneA, 90, 0.85);
     lead.phrase(barBeat(13), tuneB, 90, 0.88);
     lead.phrase(barBeat(21), tuneA, 92, 0.85);
-    lead.phrase(barBeat(29), "E6:0.5 D6 C6 B5 C6:1 G5 "
-                             "F#6:0.5 E6 D6 C6 D6:1 A5 "
-                             "F#5:0.5 B5 D6:1 E5:0.5 G5 B5:1 "
-                             "C6:0.5 B5 A5:1 F#5:0.5 A5 D6 r", 90, 0.85);
+    lead.phrase(barBeat(29),
+                "E6:0.5 D6 C6 B5 C6:1 G5 "
+                "F#6:0.5 E6 D6 C6 D6:1 A5 "
+                "F#5:0.5 B5 D6:1 E5:0.5 G5 B5:1 "
+                "C6:0.5 B5 A5:1 F#5:0.5 A5 D6 r",
+                90, 0.85);
 
     // Brass doubles the second tune an octave down and punches the intro and the last lines.
     MidiTrack& brass = song.addTrack("Brass", 1, gm::kBrass);
@@ -59,8 +61,9 @@ MidiSong composeStrongLevel()
 
     MidiTrack& strings = song.addTrack("Strings", 3, gm::kStrings);
     mixSettings(strings, 76, 26, 60);
-    padChords(strings, chordChart(barBeat(13), "Em | C | G | D | Em | C | A7 | D | "
-                                               "G | D | Em | Bm | C | G | Am7 | D7"),
+    padChords(strings,
+              chordChart(barBeat(13), "Em | C | G | D | Em | C | A7 | D | "
+                                      "G | D | Em | Bm | C | G | Am7 | D7"),
               55, 67, 56);
 
     MidiTrack& bass = song.addTrack("Synth bass", 4, gm::kSynthBass);
@@ -82,4 +85,4 @@ MidiSong composeStrongLevel()
     return song;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -9,12 +9,9 @@ namespace {
 
 constexpr double kHiss = 0.02;
 
-} // namespace
+}  // namespace
 
-VoiceSynth::VoiceSynth(std::uint32_t seed) : m_random(seed)
-{
-    m_hissBand.tune(5000.0, 3500.0, StereoBuffer::kRate);
-}
+VoiceSynth::VoiceSynth(std::uint32_t seed) : m_random(seed) { m_hissBand.tune(5000.0, 3500.0, StereoBuffer::kRate); }
 
 double VoiceSynth::glottalFlow(double phase, double tension)
 {
@@ -61,4 +58,4 @@ double VoiceSynth::next(const VoiceFrame& frame)
     return bright + hiss;
 }
 
-} // namespace soundpack
+}  // namespace soundpack

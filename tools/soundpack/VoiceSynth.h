@@ -13,9 +13,9 @@ struct VoiceFrame {
     double f0 = 120.0;
     std::array<double, 5> formants{750.0, 1200.0, 2500.0, 3400.0, 4500.0};
     std::array<double, 5> bandwidths{80.0, 100.0, 150.0, 220.0, 300.0};
-    double voicing = 0.0;    // glottal pulse level
-    double aspiration = 0.0; // breath noise level
-    double tension = 0.3;    // 0 a soft voice .. 1 a shout: the glottis snaps shut faster, the tone brightens
+    double voicing = 0.0;     // glottal pulse level
+    double aspiration = 0.0;  // breath noise level
+    double tension = 0.3;     // 0 a soft voice .. 1 a shout: the glottis snaps shut faster, the tone brightens
 };
 
 // A formant voice: a glottal pulse train with jitter and shimmer plus breath noise, through five
@@ -39,9 +39,9 @@ private:
     double m_lastOut = 0.0;
     double m_lastNoise = 0.0;
     Resonator m_hissBand;
-    double m_cycleScale = 1.0; // per-period pitch jitter
-    double m_cycleGain = 1.0;  // per-period amplitude shimmer
+    double m_cycleScale = 1.0;  // per-period pitch jitter
+    double m_cycleGain = 1.0;   // per-period amplitude shimmer
     int m_retune = 0;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -33,4 +33,4 @@ void WahFilter::apply(StereoBuffer& buffer) const
     }
 }
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -20,4 +20,4 @@ private:
     double m_mix;
 };
 
-} // namespace soundpack
+}  // namespace soundpack

@@ -65,7 +65,7 @@ StereoBuffer renderOnce(FluidRenderer& renderer, const MidiSong& song)
     return pcm;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
