@@ -217,15 +217,19 @@ const ElementRow& rowOf(Element element) { return kElements[static_cast<std::siz
 
 GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers, platform::RandomSource& random,
                        round::RouletteCounters& counters, GameScreenHooks hooks)
-    : m_design(design), m_hooks(std::move(hooks)), m_text1(design.text1), m_text2(design.text2)
+    : m_design(design),
+      m_hooks(std::move(hooks)),
+      m_text1(design.text1),
+      m_text2(design.text2)
 {
     build();
     buildTimers(timers);
-    m_engine = std::make_unique<round::RoundEngine>(
-        m_board, round::RoundContext{m_design.level, counters, random, [this] {
-                                  if (m_hooks.unlockNextLevel) m_hooks.unlockNextLevel();
-                              },
-                              m_design.heightTwips});
+    m_engine = std::make_unique<round::RoundEngine>(m_board, round::RoundContext{m_design.level, counters, random,
+                                                                                 [this] {
+                                                                                     if (m_hooks.unlockNextLevel)
+                                                                                         m_hooks.unlockNextLevel();
+                                                                                 },
+                                                                                 m_design.heightTwips});
 }
 
 GameScreen::~GameScreen() = default;
@@ -309,10 +313,7 @@ void GameScreen::applyTabOrder()
         QWidget::setTabOrder(widget(m_design.tabOrder[i - 1]), widget(m_design.tabOrder[i]));
 }
 
-void GameScreen::load()
-{
-    m_engine->music().start();
-}
+void GameScreen::load() { m_engine->music().start(); }
 
 void GameScreen::show()
 {

@@ -17,7 +17,7 @@ class TimerService;
 namespace game::screens {
 
 struct GameScreenHooks {
-    std::function<void()> closed;           // after the screen's own close steps
+    std::function<void()> closed;  // after the screen's own close steps
     std::function<void()> unlockNextLevel;
     std::function<void(QWidget* owner)> openHomepage;
 };

@@ -47,8 +47,8 @@ TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
 {
     game::screens::GameScreen& g = open(GetParam());
     game::round::Board& b = g.board();
-    std::set<QWidget*> expected{b.deme, b.deme2, b.ten[0], b.ten[1], b.ten[2], b.ten[3], b.ten[4], b.ten[5],
-                                b.go,   b.command1, b.command2};
+    std::set<QWidget*> expected{b.deme,   b.deme2,  b.ten[0], b.ten[1],   b.ten[2],  b.ten[3],
+                                b.ten[4], b.ten[5], b.go,     b.command1, b.command2};
     std::set<QWidget*> visible;
     for (QWidget* w : shownChildren(g.window()))
         if (insideClientArea(w)) visible.insert(w);
@@ -78,8 +78,8 @@ TEST_P(ScreenAtOpening, EachSlotHoldsItsOwnPicture)
 {
     game::round::Board& b = open(GetParam()).board();
     const game::screens::PictureSet& p = game::screens::pictures();
-    const std::array<platform::PictureRef, 6> slotPictures{p.rockUp, p.scissorsUp, p.paperUp, p.paperDown, p.rockDown,
-                                                    p.scissorsDown};
+    const std::array<platform::PictureRef, 6> slotPictures{p.rockUp,    p.scissorsUp, p.paperUp,
+                                                           p.paperDown, p.rockDown,   p.scissorsDown};
     for (size_t i = 0; i < slotPictures.size(); ++i) EXPECT_EQ(b.youso[i]->picture(), slotPictures[i]) << i;
     EXPECT_TRUE(p.paperDown->turned());
     EXPECT_FALSE(p.paperUp->turned());
@@ -105,7 +105,7 @@ TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
     EXPECT_EQ(b.gourei0->font().pixelSize(), 80);  // 60 pt
     EXPECT_EQ(b.ten[7]->font().pixelSize(), 29);   // 21.75 pt
     EXPECT_TRUE(b.ten[7]->font().italic());
-    EXPECT_EQ(b.command2->font().pixelSize(), 16); // 12 pt
+    EXPECT_EQ(b.command2->font().pixelSize(), 16);  // 12 pt
 }
 
 TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
@@ -114,8 +114,8 @@ TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
     game::round::Board& b = open(GetParam()).board();
     for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
         b.ten[5]->setText(QString::fromUtf8(text));
-        EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0, d.ten[5]->box.left + d.ten[5]->box.width / 2.0,
-                    15);
+        EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0,
+                    d.ten[5]->box.left + d.ten[5]->box.width / 2.0, 15);
         EXPECT_GT(b.ten[5]->width(), px(345));
     }
     for (const char* text : {"け ん", "あ い", "こ で"}) {
@@ -231,12 +231,15 @@ TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
         Element focus;
         std::vector<Element> order;
     };
-    for (const Row& r : {Row{Level::Normal, Element::Go, {Element::Teisi, Element::Go, Element::Teisi2,
-                                                          Element::Command1, Element::Command2}},
-                         Row{Level::Strong, Element::Command2, {Element::Command2, Element::Command1,
-                                                                Element::Teisi2, Element::Go, Element::Teisi}},
-                         Row{Level::Strongest, Element::Go, {Element::Teisi, Element::Go, Element::Teisi2,
-                                                             Element::Command1, Element::Command2}}}) {
+    for (const Row& r : {Row{Level::Normal,
+                             Element::Go,
+                             {Element::Teisi, Element::Go, Element::Teisi2, Element::Command1, Element::Command2}},
+                         Row{Level::Strong,
+                             Element::Command2,
+                             {Element::Command2, Element::Command1, Element::Teisi2, Element::Go, Element::Teisi}},
+                         Row{Level::Strongest,
+                             Element::Go,
+                             {Element::Teisi, Element::Go, Element::Teisi2, Element::Command1, Element::Command2}}}) {
         game::screens::GameScreen& g = open(r.level);
         EXPECT_EQ(g.window().focusWidget(), g.widget({r.focus}));
         // At opening the Stop buttons are hidden, so the tab key passes over them.
@@ -288,8 +291,8 @@ TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
     game::round::Board& b = open(GetParam()).board();
     platform::Label& name = *b.ten[3];
     const QFontMetrics metrics(name.font());
-    const QRect lines = metrics.boundingRect(QRect(0, 0, name.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                                             name.text());
+    const QRect lines =
+        metrics.boundingRect(QRect(0, 0, name.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter, name.text());
     EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
     // The first line holds the whole "ＣＰＵ/".
     EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
