@@ -45,8 +45,9 @@ struct ButtonDesign {
 };
 
 // An element of a game screen by its design name (explained beside round::Board) and, for a group, its
-// index.
-enum class Element { Deme, Deme2, Youso, Gourei, Ten, Go, Teisi, Teisi2, Command1, Command2, Katip, Watasi, Endme };
+// index. The values follow the rows of the element table in GameScreen.cpp, which is also the order the
+// elements are created in.
+enum class Element { Deme, Deme2, Youso, Katip, Watasi, Gourei, Ten, Endme, Go, Teisi, Teisi2, Command1, Command2 };
 struct ElementRef {
     Element element;
     int index = 0;

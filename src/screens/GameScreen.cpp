@@ -4,6 +4,15 @@
 #include "screens/Pictures.h"
 #include "sound/Sound.h"
 
+#include <QAbstractButton>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace game::screens {
 namespace {
 
@@ -34,6 +43,175 @@ void applyButton(Button& button, const ButtonDesign& d)
     button.setDesignFont(d.font);
     button.setVisible(d.shown);
 }
+
+// One element made from its design, by the kind of widget its Board member holds.
+void create(QWidget* parent, const PictureDesign& d, platform::PictureBox*& out)
+{
+    out = new platform::PictureBox(parent);
+    applyPicture(*out, d);
+}
+
+void create(QWidget* parent, const LabelDesign& d, platform::Label*& out)
+{
+    out = new platform::Label(parent);
+    applyLabel(*out, d);
+}
+
+void create(QWidget* parent, const ButtonDesign& d, platform::PushButton*& out)
+{
+    out = new platform::PushButton(parent);
+    out->setText(d.text);
+    // Only a designed face is set: resetting the palette would mark the button as having one of its own.
+    if (d.face) out->setFaceColour(d.face);
+    applyButton(*out, d);
+}
+
+void create(QWidget* parent, const ButtonDesign& d, platform::PressButton*& out)
+{
+    out = new platform::PressButton(parent);
+    out->setCaption(d.text);
+    applyButton(*out, d);
+}
+
+// The shapes an element takes in the design and on the Board: one element, one that only some screens
+// have, or a group of members by index.
+template <typename D>
+std::size_t memberCount(const D&)
+{
+    return 1;
+}
+template <typename D>
+std::size_t memberCount(const std::vector<D>& group)
+{
+    return group.size();
+}
+template <typename D, std::size_t N>
+std::size_t memberCount(const std::array<D, N>&)
+{
+    return N;
+}
+
+template <typename D>
+const D* designOf(const D& one, std::size_t i)
+{
+    return i == 0 ? &one : nullptr;
+}
+template <typename D>
+const D* designOf(const std::optional<D>& some, std::size_t i)
+{
+    return i == 0 && some ? &*some : nullptr;
+}
+template <typename D>
+const D* designOf(const std::vector<D>& group, std::size_t i)
+{
+    return i < group.size() ? &group[i] : nullptr;
+}
+template <typename D, std::size_t N>
+const D* designOf(const std::array<D, N>& group, std::size_t i)
+{
+    return i < N ? &group[i] : nullptr;
+}
+template <typename D, std::size_t N>
+const D* designOf(const std::array<std::optional<D>, N>& group, std::size_t i)
+{
+    return i < N && group[i] ? &*group[i] : nullptr;
+}
+
+template <typename W>
+W** slotOf(W*& one, std::size_t i)
+{
+    return i == 0 ? &one : nullptr;
+}
+template <typename W, std::size_t N>
+W** slotOf(std::array<W*, N>& group, std::size_t i)
+{
+    return i < N ? &group[i] : nullptr;
+}
+
+template <typename W>
+W* widgetOf(W* one, std::size_t i)
+{
+    return i == 0 ? one : nullptr;
+}
+template <typename W, std::size_t N>
+W* widgetOf(const std::array<W*, N>& group, std::size_t i)
+{
+    return i < N ? group[i] : nullptr;
+}
+
+template <typename T>
+constexpr bool kIsArray = false;
+template <typename T, std::size_t N>
+constexpr bool kIsArray<std::array<T, N>> = true;
+
+template <typename T>
+struct WidgetOfSlot {
+    using type = std::remove_pointer_t<T>;
+};
+template <typename W, std::size_t N>
+struct WidgetOfSlot<std::array<W*, N>> {
+    using type = W;
+};
+
+// An element's row: where its design lies, which Board member holds it, and what that gives the screen.
+struct ElementRow {
+    Element element;
+    bool button;
+    std::size_t (*count)(const GameDesign& design);
+    bool (*designed)(const GameDesign& design, std::size_t index);
+    void (*create)(QWidget* parent, const GameDesign& design, round::Board& board);
+    QWidget* (*find)(const round::Board& board, std::size_t index);
+};
+
+template <Element E, auto Design, auto Member>
+constexpr ElementRow row()
+{
+    using DesignField = std::remove_cvref_t<decltype(std::declval<GameDesign>().*Design)>;
+    using BoardField = std::remove_cvref_t<decltype(std::declval<round::Board>().*Member)>;
+    using Widget = typename WidgetOfSlot<BoardField>::type;
+    if constexpr (kIsArray<DesignField> && kIsArray<BoardField>)
+        static_assert(std::tuple_size_v<DesignField> == std::tuple_size_v<BoardField>,
+                      "a group has as many Board members as designed members");
+    return {E,
+            std::is_base_of_v<QAbstractButton, Widget>,
+            [](const GameDesign& d) { return memberCount(d.*Design); },
+            [](const GameDesign& d, std::size_t i) { return designOf(d.*Design, i) != nullptr; },
+            [](QWidget* parent, const GameDesign& d, round::Board& b) {
+                for (std::size_t i = 0; i < memberCount(d.*Design); ++i)
+                    if (const auto* design = designOf(d.*Design, i))
+                        if (Widget** slot = slotOf(b.*Member, i)) create(parent, *design, *slot);
+            },
+            [](const round::Board& b, std::size_t i) -> QWidget* { return widgetOf(b.*Member, i); }};
+}
+
+// Every element of a game screen, in the order they are created; the buttons are raised above the rest
+// in this order too.
+using round::Board;
+constexpr std::array kElements{
+    row<Element::Deme, &GameDesign::deme, &Board::deme>(),
+    row<Element::Deme2, &GameDesign::deme2, &Board::deme2>(),
+    row<Element::Youso, &GameDesign::youso, &Board::youso>(),
+    row<Element::Katip, &GameDesign::katip, &Board::katip>(),
+    row<Element::Watasi, &GameDesign::watasi, &Board::watasi>(),
+    row<Element::Gourei, &GameDesign::gourei0, &Board::gourei0>(),
+    row<Element::Ten, &GameDesign::ten, &Board::ten>(),
+    row<Element::Endme, &GameDesign::endme, &Board::endme>(),
+    row<Element::Go, &GameDesign::go, &Board::go>(),
+    row<Element::Teisi, &GameDesign::teisi, &Board::teisi>(),
+    row<Element::Teisi2, &GameDesign::teisi2, &Board::teisi2>(),
+    row<Element::Command1, &GameDesign::command1, &Board::command1>(),
+    row<Element::Command2, &GameDesign::command2, &Board::command2>(),
+};
+
+constexpr bool rowsFollowTheElements()
+{
+    for (std::size_t i = 0; i < kElements.size(); ++i)
+        if (static_cast<std::size_t>(kElements[i].element) != i) return false;
+    return true;
+}
+static_assert(rowsFollowTheElements(), "one row per Element, in the enumeration's order");
+
+const ElementRow& rowOf(Element element) { return kElements[static_cast<std::size_t>(element)]; }
 
 }  // namespace
 
@@ -67,44 +245,7 @@ void GameScreen::build()
     w->setOnClose([this] { unload(); });
     m_board.window = w;
 
-    auto picture = [w](const PictureDesign& pd) {
-        auto* box = new platform::PictureBox(w);
-        applyPicture(*box, pd);
-        return box;
-    };
-    auto label = [w](const LabelDesign& ld) {
-        auto* l = new platform::Label(w);
-        applyLabel(*l, ld);
-        return l;
-    };
-
-    m_board.deme = picture(d.deme);
-    m_board.deme2 = picture(d.deme2);
-    for (size_t i = 0; i < d.youso.size(); ++i) m_board.youso[i] = picture(d.youso[i]);
-    m_board.katip = picture(d.katip);
-    if (d.watasi) m_board.watasi = picture(*d.watasi);
-    m_board.gourei0 = label(d.gourei0);
-    for (size_t i = 0; i < d.ten.size(); ++i)
-        if (d.ten[i]) m_board.ten[i] = label(*d.ten[i]);
-    for (size_t i = 0; i < d.endme.size(); ++i) m_board.endme[i] = label(d.endme[i]);
-
-    m_board.go = new platform::PushButton(w);
-    m_board.go->setText(d.go.text);
-    applyButton(*m_board.go, d.go);
-    m_board.teisi = new platform::PressButton(w);
-    m_board.teisi->setCaption(d.teisi.text);
-    applyButton(*m_board.teisi, d.teisi);
-    m_board.teisi2 = new platform::PressButton(w);
-    m_board.teisi2->setCaption(d.teisi2.text);
-    applyButton(*m_board.teisi2, d.teisi2);
-    m_board.command1 = new platform::PushButton(w);
-    m_board.command1->setText(d.command1.text);
-    m_board.command1->setFaceColour(d.command1.face);
-    applyButton(*m_board.command1, d.command1);
-    m_board.command2 = new platform::PushButton(w);
-    m_board.command2->setText(d.command2.text);
-    applyButton(*m_board.command2, d.command2);
-
+    for (const ElementRow& r : kElements) r.create(w, d, m_board);
     m_board.text1 = &m_text1;
     m_board.text2 = &m_text2;
 
@@ -142,34 +283,28 @@ void GameScreen::buildTimers(platform::TimerService& timers)
 
 QWidget* GameScreen::widget(ElementRef ref) const
 {
-    const auto i = static_cast<size_t>(ref.index);
-    switch (ref.element) {
-    case Element::Deme: return m_board.deme;
-    case Element::Deme2: return m_board.deme2;
-    case Element::Youso: return i < m_board.youso.size() ? m_board.youso[i] : nullptr;
-    case Element::Gourei: return ref.index == 0 ? m_board.gourei0 : nullptr;
-    case Element::Ten: return i < m_board.ten.size() ? m_board.ten[i] : nullptr;
-    case Element::Go: return m_board.go;
-    case Element::Teisi: return m_board.teisi;
-    case Element::Teisi2: return m_board.teisi2;
-    case Element::Command1: return m_board.command1;
-    case Element::Command2: return m_board.command2;
-    case Element::Katip: return m_board.katip;
-    case Element::Watasi: return m_board.watasi;
-    case Element::Endme: return i < m_board.endme.size() ? m_board.endme[i] : nullptr;
-    }
-    return nullptr;
+    if (ref.index < 0) return nullptr;
+    return rowOf(ref.element).find(m_board, static_cast<std::size_t>(ref.index));
 }
+
+std::vector<ElementRef> GameScreen::elementsOf(const GameDesign& design)
+{
+    std::vector<ElementRef> all;
+    for (const ElementRow& r : kElements)
+        for (std::size_t i = 0; i < r.count(design); ++i)
+            if (r.designed(design, i)) all.push_back({r.element, static_cast<int>(i)});
+    return all;
+}
+
+bool GameScreen::isButton(Element element) { return rowOf(element).button; }
 
 void GameScreen::applyStacking()
 {
     // Raise from the bottom of the list up, then the buttons above every label and picture.
     for (auto it = m_design.stacking.rbegin(); it != m_design.stacking.rend(); ++it)
         if (QWidget* w = widget(*it)) w->raise();
-    for (QWidget* button : {static_cast<QWidget*>(m_board.go), static_cast<QWidget*>(m_board.teisi),
-                            static_cast<QWidget*>(m_board.teisi2), static_cast<QWidget*>(m_board.command1),
-                            static_cast<QWidget*>(m_board.command2)})
-        button->raise();
+    for (const ElementRef& ref : elementsOf(m_design))
+        if (isButton(ref.element)) widget(ref)->raise();
 }
 
 void GameScreen::applyTabOrder()

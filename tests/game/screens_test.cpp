@@ -1,5 +1,5 @@
-// Each game screen as it opens: exactly the designed elements shown, each picture slot holding its own
-// picture, the stacking of the overlaps that occur in play, and the keyboard focus and tab order.
+// Each game screen as it opens: exactly the designed elements made and shown, each picture slot holding its
+// own picture, the stacking of the overlaps that occur in play, and the keyboard focus and tab order.
 
 #include "GameFixture.h"
 
@@ -7,6 +7,7 @@
 #include "screens/Design.h"
 #include "screens/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -151,6 +152,39 @@ TEST_F(Screens, OnlyStrongestHasTheWinMarkAndTheEndingLines)
         EXPECT_EQ(b.watasi, nullptr);
         EXPECT_EQ(b.endme[0], nullptr);
         EXPECT_EQ(b.endingT, nullptr);
+        closeScreen();
+    }
+}
+
+TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
+{
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        game::screens::GameScreen& g = open(level);
+        const std::vector<ElementRef> all = game::screens::GameScreen::elementsOf(g.design());
+        // Each designed element has a widget of its own on the window, and the window holds nothing else.
+        std::set<QWidget*> made;
+        for (const ElementRef& r : all) {
+            QWidget* w = g.widget(r);
+            ASSERT_NE(w, nullptr) << int(level) << " " << int(r.element) << "/" << r.index;
+            EXPECT_EQ(w->parentWidget(), &g.window());
+            EXPECT_TRUE(made.insert(w).second) << int(r.element) << "/" << r.index;
+        }
+        std::set<QWidget*> children;
+        for (QObject* o : g.window().children())
+            if (auto* w = qobject_cast<QWidget*>(o)) children.insert(w);
+        EXPECT_EQ(children, made) << int(level);
+        // Labels and pictures are each placed once in the stacking list, buttons once in the tab order.
+        std::vector<ElementRef> stacked, tabbed;
+        for (const ElementRef& r : all)
+            (game::screens::GameScreen::isButton(r.element) ? tabbed : stacked).push_back(r);
+        auto sorted = [](std::vector<ElementRef> refs) {
+            std::sort(refs.begin(), refs.end(), [](const ElementRef& a, const ElementRef& b) {
+                return std::pair(a.element, a.index) < std::pair(b.element, b.index);
+            });
+            return refs;
+        };
+        EXPECT_EQ(sorted(g.design().stacking), sorted(stacked)) << int(level);
+        EXPECT_EQ(sorted(g.design().tabOrder), sorted(tabbed)) << int(level);
         closeScreen();
     }
 }
