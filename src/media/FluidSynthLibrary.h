@@ -8,15 +8,32 @@
 
 namespace media {
 
-#define TAMAROKU_FLUIDSYNTH_FUNCTIONS(X)                                                                               \
-    X(fluid_set_log_function)                                                                                          \
-    X(new_fluid_settings)                                                                                              \
-    X(delete_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum) X(fluid_settings_setstr)                \
-        X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_system_reset)                     \
-            X(fluid_synth_get_sfont) X(fluid_synth_add_sfont) X(fluid_synth_remove_sfont) X(fluid_synth_write_float)   \
-                X(new_fluid_player) X(delete_fluid_player) X(fluid_player_set_loop) X(fluid_player_add_mem)            \
-                    X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status)                               \
-                        X(fluid_player_get_current_tick)
+// One function a line: the formatter would pack and re-pack the list.
+// clang-format off
+#define TAMAROKU_FLUIDSYNTH_FUNCTIONS(X) \
+    X(fluid_set_log_function) \
+    X(new_fluid_settings) \
+    X(delete_fluid_settings) \
+    X(fluid_settings_setint) \
+    X(fluid_settings_setnum) \
+    X(fluid_settings_setstr) \
+    X(new_fluid_synth) \
+    X(delete_fluid_synth) \
+    X(fluid_synth_sfload) \
+    X(fluid_synth_system_reset) \
+    X(fluid_synth_get_sfont) \
+    X(fluid_synth_add_sfont) \
+    X(fluid_synth_remove_sfont) \
+    X(fluid_synth_write_float) \
+    X(new_fluid_player) \
+    X(delete_fluid_player) \
+    X(fluid_player_set_loop) \
+    X(fluid_player_add_mem) \
+    X(fluid_player_play) \
+    X(fluid_player_stop) \
+    X(fluid_player_get_status) \
+    X(fluid_player_get_current_tick)
+// clang-format on
 
 // The functions the engine uses, with FluidSynth's own types.
 struct FluidSynthLibrary {

@@ -8,10 +8,21 @@
 
 namespace media {
 
-#define TAMAROKU_SDL_FUNCTIONS(X)                                                                                      \
-    X(SDL_SetHint)                                                                                                     \
-    X(SDL_SetHintWithPriority) X(SDL_ResetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Quit)   \
-        X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice) X(SDL_GetCurrentAudioDriver)
+// One function a line: the formatter would pack and re-pack the list.
+// clang-format off
+#define TAMAROKU_SDL_FUNCTIONS(X) \
+    X(SDL_SetHint) \
+    X(SDL_SetHintWithPriority) \
+    X(SDL_ResetHint) \
+    X(SDL_InitSubSystem) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_WasInit) \
+    X(SDL_Quit) \
+    X(SDL_OpenAudioDevice) \
+    X(SDL_PauseAudioDevice) \
+    X(SDL_CloseAudioDevice) \
+    X(SDL_GetCurrentAudioDriver)
+// clang-format on
 
 // The functions the output uses, with SDL's own types.
 struct SdlLibrary {
