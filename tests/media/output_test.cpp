@@ -1,14 +1,17 @@
 // Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
 // does not open, and our paced thread; playbacks run their course and finish on each, in real time, and
-// a shutdown stops them, and each closes after a spell of silence and opens again for the next play.
+// a shutdown stops them, and each closes after a spell of silence and opens again for the next play;
+// an output the engine's owner makes stands in for them, and closes so only if its maker lets it.
 
 #include "EngineHarness.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
+#include "media/PacedOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -127,6 +130,56 @@ TEST_F(AudioDevice, OutputClosesWhenSilentAndOpensForTheNextPlay)
         probe.waitIdle();
         EXPECT_EQ(probe.status("song.mid"), PlaybackStatus::Failed);
         EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
+    }
+}
+
+TEST_F(AudioDevice, MadeOutputStandsInForTheKindsAndClosesWhenSilentOnlyIfItsMakerLetsIt)
+{
+    std::atomic<int> made{0};
+    std::atomic<int> askedRate{0};
+    OutputMaker paced;  // an output of the owner's own that pulls the mix itself
+    paced.make = [&](int rate) -> std::unique_ptr<AudioOutput> {
+        ++made;
+        askedRate = rate;
+        return std::make_unique<PacedOutput>(rate);
+    };
+    paced.name = "made";
+    const struct {
+        OutputMaker maker;
+        bool closes;
+    } cases[] = {{paced, true}, {manualOutput(), false}};
+    for (const auto& [maker, closes] : cases) {
+        SCOPED_TRACE(maker.name);
+        made = 0;
+        EngineConfig quick = config(OutputKind::System);  // the made output wins over the kind
+        quick.madeOutput = maker;
+        quick.sampleRate = 44100;
+        quick.outputIdle = std::chrono::milliseconds(50);
+        AudioEngine engine(quick);
+        EngineProbe probe(engine);
+        probe.waitIdle();
+        EXPECT_EQ(probe.outputName(), maker.name);
+        EXPECT_EQ(probe.sampleRate(), 44100);
+        EXPECT_EQ(engine.play("blip.mp3"), Ok);
+        probe.waitIdle();
+        if (closes) {
+            EXPECT_EQ(made.load(), 1);
+            EXPECT_EQ(askedRate.load(), 44100);
+            EXPECT_TRUE(probe.waitUntil([&] { return probe.status("blip.mp3") == PlaybackStatus::Finished; },
+                                        std::chrono::seconds(10)));
+            EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
+            EXPECT_EQ(engine.play("blip.mp3"), Ok);
+            probe.waitIdle();
+            EXPECT_TRUE(probe.outputOpen());
+            EXPECT_EQ(made.load(), 2);  // made again, for the rate it had
+            EXPECT_EQ(askedRate.load(), 44100);
+        } else {
+            std::vector<float> mix(2 * 44100);
+            probe.render(mix.data(), 44100);
+            EXPECT_EQ(probe.status("blip.mp3"), PlaybackStatus::Finished);
+            // It has no thread of its own to put to sleep: it stays open through the silence.
+            EXPECT_FALSE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::milliseconds(300)));
+        }
     }
 }
 
