@@ -27,7 +27,7 @@ struct EngineConfig {
     static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
 
     OutputKind output = OutputKind::System;
-    OutputMaker madeOutput;       // when it can make one, used instead of `output`
+    OutputMaker madeOutput;       // when it has a maker, used instead of `output`
     int sampleRate = 48000;       // what System asks the device for; what Paced and a made output use
     std::string soundfont;        // empty: defaultSoundfontPath()
     std::size_t synths = 2;       // synthesizers made when the soundfont loads; more are made on demand
