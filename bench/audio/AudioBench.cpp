@@ -44,7 +44,10 @@ using Bytes = std::vector<unsigned char>;
 using media::testing::EngineProbe;
 constexpr int kRate = 48000;
 
-double millisSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double millisSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 struct Spread {
     double median = 0;
@@ -66,7 +69,8 @@ Bytes musicMp3(double seconds, double root)
         const double t = static_cast<double>(i) / kRate;
         const double step = std::pow(2.0, static_cast<int>(t * 2) % 5 / 12.0);
         double value = 0;
-        for (const double ratio : {1.0, 1.25, 1.5}) value += 0.2 * std::sin(2 * std::numbers::pi * root * step * ratio * t);
+        for (const double ratio : {1.0, 1.25, 1.5})
+            value += 0.2 * std::sin(2 * std::numbers::pi * root * step * ratio * t);
         frames[2 * i] = static_cast<float>(value);
         frames[2 * i + 1] = static_cast<float>(value * 0.9);
     }
@@ -120,7 +124,8 @@ void callCost(const std::string& folder)
         for (const auto& [label, values] : {std::pair{"play, not open", fresh}, std::pair{"play, sounding", sounding},
                                             std::pair{"close, sounding", closing}}) {
             const Spread s = spread(values);
-            std::printf("  %-9s %-16s median %.4f ms  max %.4f ms  (%d calls)\n", name.c_str(), label, s.median, s.max, rounds);
+            std::printf("  %-9s %-16s median %.4f ms  max %.4f ms  (%d calls)\n", name.c_str(), label, s.median, s.max,
+                        rounds);
             char what[128];
             std::snprintf(what, sizeof what, "%s %s: median <= 0.05 ms, max <= 1 ms", name.c_str(), label);
             verdict(s.median <= 0.05 && s.max <= 1.0, what);
@@ -144,7 +149,8 @@ void renderCost(const std::string& folder, const std::vector<Bytes>& mp3s, const
             config.sampleRate = kRate;
             media::AudioEngine engine(config);
             EngineProbe probe(engine);
-            for (const char* name : {"music.mp3", "music2.mp3", "song.mid", "song2.mid"}) engine.play(folder + "/" + name);
+            for (const char* name : {"music.mp3", "music2.mp3", "song.mid", "song2.mid"})
+                engine.play(folder + "/" + name);
             probe.waitIdle();
             const auto start = Clock::now();
             for (std::size_t b = 0; b < blocks; ++b) probe.render(buffer.data(), kBlock);
@@ -213,8 +219,8 @@ int releaseChild(const std::string& folder)
     const bool released = probe.waitUntil([&] { return probe.soundfontState() == media::SynthPool::State::Loading; },
                                           std::chrono::seconds(30));
     const double seconds = released ? millisSince(ended) / 1000 : -1;
-    std::printf("%ld %ld %ld %ld %.2f %ld %ld\n", before, idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"), seconds, idleAnon,
-                statusKiB("RssAnon:"));
+    std::printf("%ld %ld %ld %ld %.2f %ld %ld\n", before, idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"), seconds,
+                idleAnon, statusKiB("RssAnon:"));
     return 0;
 }
 
@@ -233,8 +239,8 @@ int songChild(const std::string& path)
     engine.play(path);
     probe.waitUntil([&] { return false; }, std::chrono::seconds(3));
     const bool sounding = probe.status(path) == media::PlaybackStatus::Sounding;
-    std::printf("%ld %ld %ld %ld %ld %ld %d\n", rss, anon, file, statusKiB("VmHWM:"), statusKiB("RssAnon:"), statusKiB("RssFile:"),
-                sounding ? 1 : 0);
+    std::printf("%ld %ld %ld %ld %ld %ld %d\n", rss, anon, file, statusKiB("VmHWM:"), statusKiB("RssAnon:"),
+                statusKiB("RssFile:"), sounding ? 1 : 0);
     return 0;
 }
 
@@ -267,7 +273,8 @@ MemoryFigures runChild(const std::string& command)
 {
     MemoryFigures figures;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(pipe, "%ld %ld %d %zu", &figures.before, &figures.peak, &figures.sounding, &figures.synths) != 4) {
+        if (std::fscanf(pipe, "%ld %ld %d %zu", &figures.before, &figures.peak, &figures.sounding, &figures.synths) !=
+            4) {
             figures = {};
         }
         ::pclose(pipe);
@@ -284,7 +291,8 @@ void memory(const char* self, const std::string& folder)
     const MemoryFigures one = runChild(engineRun + "1 " + folder);
     const MemoryFigures four = runChild(engineRun + "4 " + folder);
     for (const auto& [n, f] : {std::pair{1, one}, std::pair{4, four}}) {
-        std::printf("  engine, %d playback(s): %d sounding on %zu synthesizers, peak %.1f MiB (%.1f MiB above the bare process)\n",
+        std::printf("  engine, %d playback(s): %d sounding on %zu synthesizers, peak %.1f MiB (%.1f MiB above the bare "
+                    "process)\n",
                     n, f.sounding, f.synths, f.peak / 1024.0, (f.peak - f.before) / 1024.0);
     }
     const double perPlayback = (four.peak - one.peak) / 3.0 / 1024.0;
@@ -300,7 +308,8 @@ void memory(const char* self, const std::string& folder)
     const double copiedSecond = (copied.peak - single.peak) / 1024.0;
     std::printf("  each extra MIDI playback in the engine: %.1f MiB\n", perPlayback);
     std::printf("  bare FluidSynth, a second synthesizer: %.1f MiB sharing the samples, %.1f MiB with its own copy"
-                " (soundfont file %.1f MiB)\n", sharedSecond, copiedSecond, soundfontMiB);
+                " (soundfont file %.1f MiB)\n",
+                sharedSecond, copiedSecond, soundfontMiB);
     verdict(four.sounding == 4, "four MIDI playbacks sound at once");
     verdict(perPlayback <= 4.0, "each further MIDI playback <= 4 MiB");
     verdict(perPlayback <= sharedSecond + 0.5 && copiedSecond - perPlayback >= 0.8 * soundfontMiB,
@@ -309,16 +318,20 @@ void memory(const char* self, const std::string& folder)
     long before = 0, idle = 0, peak = 0, after = 0, idleAnon = 0, afterAnon = 0;
     double seconds = -1;
     if (FILE* pipe = ::popen((std::string(self) + " --release " + folder).c_str(), "r")) {
-        if (std::fscanf(pipe, "%ld %ld %ld %ld %lf %ld %ld", &before, &idle, &peak, &after, &seconds, &idleAnon, &afterAnon) != 7) {
+        if (std::fscanf(pipe, "%ld %ld %ld %ld %lf %ld %ld", &before, &idle, &peak, &after, &seconds, &idleAnon,
+                        &afterAnon) != 7) {
             seconds = -1;
         }
         ::pclose(pipe);
     }
-    std::printf("  two songs closed: soundfont let go after %.1f s; RSS %.1f MiB with the engine idle (anonymous %.1f), peak %.1f,"
-                " %.1f after (anonymous %.1f; %.1f before the engine)\n", seconds, idle / 1024.0, idleAnon / 1024.0, peak / 1024.0,
-                after / 1024.0, afterAnon / 1024.0, before / 1024.0);
+    std::printf("  two songs closed: soundfont let go after %.1f s; RSS %.1f MiB with the engine idle (anonymous "
+                "%.1f), peak %.1f,"
+                " %.1f after (anonymous %.1f; %.1f before the engine)\n",
+                seconds, idle / 1024.0, idleAnon / 1024.0, peak / 1024.0, after / 1024.0, afterAnon / 1024.0,
+                before / 1024.0);
     // FluidSynth and the libraries it pulled in stay mapped (file-backed pages); what MIDI allocated goes.
-    verdict(seconds >= 0 && seconds <= 10 && afterAnon - idleAnon <= 2 * 1024, "MIDI's memory back within 10 s (anonymous: <= 2 MiB left)");
+    verdict(seconds >= 0 && seconds <= 10 && afterAnon - idleAnon <= 2 * 1024,
+            "MIDI's memory back within 10 s (anonymous: <= 2 MiB left)");
 
     // What the game's first MIDI costs it, song by song: FluidSynth and its libraries, the soundfont, a synthesizer.
     for (const char* name : {"battle03.mid", "mario_clear.mid", "boss07.mid"}) {
@@ -327,15 +340,17 @@ void memory(const char* self, const std::string& folder)
         long rss = 0, anon = 0, file = 0, peak = 0, anonNow = 0, fileNow = 0;
         int sounding = 0;
         if (FILE* pipe = ::popen((std::string(self) + " --song '" + song + "'").c_str(), "r")) {
-            if (std::fscanf(pipe, "%ld %ld %ld %ld %ld %ld %d", &rss, &anon, &file, &peak, &anonNow, &fileNow, &sounding) != 7) sounding = -1;
+            if (std::fscanf(pipe, "%ld %ld %ld %ld %ld %ld %d", &rss, &anon, &file, &peak, &anonNow, &fileNow,
+                            &sounding) != 7)
+                sounding = -1;
             ::pclose(pipe);
         }
         std::printf("  %-16s %s: peak %.1f MiB over the engine with its output open and nothing loaded for MIDI"
-                    " (anonymous %+.1f, file-backed %+.1f)\n", name, sounding == 1 ? "sounding" : "NOT SOUNDING",
-                    (peak - rss) / 1024.0, (anonNow - anon) / 1024.0, (fileNow - file) / 1024.0);
+                    " (anonymous %+.1f, file-backed %+.1f)\n",
+                    name, sounding == 1 ? "sounding" : "NOT SOUNDING", (peak - rss) / 1024.0, (anonNow - anon) / 1024.0,
+                    (fileNow - file) / 1024.0);
     }
 }
-
 
 // Listens to SDL's disk driver through a named pipe: notes when the first sample above -80 dBFS comes
 // out of the output after arm(). Each time the output closes the pipe ends, and the listener opens it again.
@@ -354,7 +369,11 @@ public:
         if (writer >= 0) ::close(writer);
         m_thread.join();
     }
-    void arm() { m_heard.store(false); m_armed.store(true); }
+    void arm()
+    {
+        m_heard.store(false);
+        m_armed.store(true);
+    }
     bool heard() const { return m_heard.load(); }
     Clock::time_point heardAt() const { return m_heardAt; }
 
@@ -398,13 +417,16 @@ struct Percentiles {
 Percentiles percentiles(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))]; };
+    const auto at = [&](double q) {
+        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+    };
     return {at(0.5), at(0.95), values.back()};
 }
 
 // Command to first sound for `name`, `runs` times; cold: each play waits until the output has closed
 // and (for MIDI) the soundfont has gone again.
-std::vector<double> firstSound(const std::string& folder, const std::string& name, bool cold, int runs, double* firstEver)
+std::vector<double> firstSound(const std::string& folder, const std::string& name, bool cold, int runs,
+                               double* firstEver)
 {
     PipeListener listener(folder + "/output.pipe");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -429,7 +451,8 @@ std::vector<double> firstSound(const std::string& folder, const std::string& nam
         const auto start = Clock::now();
         engine.play(path);
         const bool heard = probe.waitUntil([&] { return listener.heard(); }, std::chrono::seconds(5));
-        const double ms = heard ? std::chrono::duration<double, std::milli>(listener.heardAt() - start).count() : 5000.0;
+        const double ms =
+            heard ? std::chrono::duration<double, std::milli>(listener.heardAt() - start).count() : 5000.0;
         // The very first play also opens the libraries; it is reported apart.
         if (i == 0 && firstEver != nullptr) *firstEver = ms;
         if (i > 0 || !cold) times.push_back(ms);
@@ -449,12 +472,14 @@ void latency(const std::string& folder)
 {
     std::printf("(4) play command to the first non-silent sample out of the output (SDL disk driver into a pipe)\n");
     constexpr int kRuns = 50;
-    for (const auto& [name, limit] : {std::pair{std::string("blip.mid"), 150.0}, std::pair{std::string("blip.mp3"), 30.0}}) {
+    for (const auto& [name, limit] :
+         {std::pair{std::string("blip.mid"), 150.0}, std::pair{std::string("blip.mp3"), 30.0}}) {
         double firstEver = 0;
         const Percentiles cold = percentiles(firstSound(folder, name, true, kRuns, &firstEver));
         const Percentiles warm = percentiles(firstSound(folder, name, false, kRuns, nullptr));
-        std::printf("  %-9s cold: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays; the process's very first %.1f ms)\n",
-                    name.c_str(), cold.median, cold.p95, cold.max, kRuns, firstEver);
+        std::printf(
+            "  %-9s cold: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays; the process's very first %.1f ms)\n",
+            name.c_str(), cold.median, cold.p95, cold.max, kRuns, firstEver);
         std::printf("  %-9s warm: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays)\n", name.c_str(), warm.median,
                     warm.p95, warm.max, kRuns);
         char what[128];
@@ -480,7 +505,14 @@ void stalls(const std::string& folder)
         {"many-tracks.mid", media::fixtures::manyTracksMidi(128, 500)},
         {"at-the-limit-notes.mid", media::fixtures::tickZeroNotesMidi(512)},
         {"at-the-limit-resets.mid", media::fixtures::sysexFloodMidi(64)},
-        {"largest.mp3", [] { Bytes b = musicMp3(12, 220); Bytes out; while (out.size() < media::kMaxMp3FileBytes) out.insert(out.end(), b.begin(), b.end()); out.resize(media::kMaxMp3FileBytes); return out; }()},
+        {"largest.mp3",
+         [] {
+             Bytes b = musicMp3(12, 220);
+             Bytes out;
+             while (out.size() < media::kMaxMp3FileBytes) out.insert(out.end(), b.begin(), b.end());
+             out.resize(media::kMaxMp3FileBytes);
+             return out;
+         }()},
     };
     media::EngineConfig config;
     config.madeOutput = media::testing::manualOutput();
@@ -527,7 +559,9 @@ int main(int argc, char** argv)
     media::fixtures::writeFile(folder + "/music.mp3", mp3s[0]);
     media::fixtures::writeFile(folder + "/music2.mp3", mp3s[1]);
     media::fixtures::writeFile(folder + "/song.mid", midis[0]);
-    for (int i = 0; i < 4; ++i) media::fixtures::writeFile(folder + "/song" + std::to_string(i + 1) + ".mid", midis[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        media::fixtures::writeFile(folder + "/song" + std::to_string(i + 1) + ".mid",
+                                   midis[static_cast<std::size_t>(i)]);
     media::fixtures::writeFile(folder + "/blip.mid", media::fixtures::singleNoteMidi(0, 69, 0, 200));
     media::fixtures::writeFile(folder + "/blip.mp3", musicMp3(0.3, 440));
 

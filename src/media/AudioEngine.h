@@ -46,7 +46,7 @@ public:
 private:
     friend class testing::EngineProbe;  // how tests render the mix, wait for the worker and read the state
 
-    Mixer m_mixer;    // outlives the worker, which stops the output before it goes
+    Mixer m_mixer;  // outlives the worker, which stops the output before it goes
     Worker m_worker;
     std::map<std::string, std::shared_ptr<PlaybackControl>> m_playbacks;
 };

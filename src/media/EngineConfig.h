@@ -27,10 +27,10 @@ struct EngineConfig {
     static constexpr std::chrono::milliseconds kNever = std::chrono::milliseconds::max();
 
     OutputKind output = OutputKind::System;
-    OutputMaker madeOutput;       // when it has a maker, used instead of `output`
-    int sampleRate = 48000;       // what System asks the device for; what Paced and a made output use
-    std::string soundfont;        // empty: defaultSoundfontPath()
-    std::size_t synths = 2;       // synthesizers made when the soundfont loads; more are made on demand
+    OutputMaker madeOutput;  // when it has a maker, used instead of `output`
+    int sampleRate = 48000;  // what System asks the device for; what Paced and a made output use
+    std::string soundfont;   // empty: defaultSoundfontPath()
+    std::size_t synths = 2;  // synthesizers made when the soundfont loads; more are made on demand
     // How long the soundfont may wait for a MIDI play before it loads anyway; kNever: only for a MIDI play.
     std::chrono::milliseconds soundfontDelay{0};
     // How long the soundfont and the synthesizers stay once the last MIDI playback has ended.

@@ -134,8 +134,10 @@ void Worker::loadWhenAsked()
 {
     becomeBatchThread();
     // Unless told to wait for a MIDI play, the soundfont loads once the program has drawn its first window.
-    if (m_config.soundfontDelay == EngineConfig::kNever) m_loadSoon.acquire();
-    else static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
+    if (m_config.soundfontDelay == EngineConfig::kNever)
+        m_loadSoon.acquire();
+    else
+        static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
     while (!m_stopping.load()) {
         if (m_pool->state() == SynthPool::State::Loading) {
             m_pool->load();

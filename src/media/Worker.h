@@ -87,7 +87,7 @@ private:
     Mixer& m_mixer;
     std::unique_ptr<AudioOutput> m_output;  // null while closed for silence
     std::string m_outputName;
-    int m_rate = 0;  // the output's rate, kept while it is closed
+    int m_rate = 0;              // the output's rate, kept while it is closed
     bool m_outputSleeps = true;  // whether the open output closes after EngineConfig::outputIdle of silence
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
@@ -96,18 +96,18 @@ private:
     std::atomic<std::uint64_t> m_submitted{0};
     WakeSignal m_openSoon;  // the owner's go for the output, or stopping
     WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont now
-    WakeSignal m_signal;  // posted for each play, for the soundfont and for stopping
+    WakeSignal m_signal;    // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready
-    bool m_loadAsked = false;       // the loading thread has been woken for the deferred plays
-    std::size_t m_outstanding = 0;  // voices handed to the mixer and not yet handed back
+    bool m_loadAsked = false;                              // the loading thread has been woken for the deferred plays
+    std::size_t m_outstanding = 0;                         // voices handed to the mixer and not yet handed back
     bool m_midiWasIdle = false;
-    Clock::time_point m_midiQuietSince;    // since when nothing has been lent out of a loaded pool
+    Clock::time_point m_midiQuietSince;  // since when nothing has been lent out of a loaded pool
     bool m_outputWasIdle = false;
     Clock::time_point m_outputQuietSince;  // since when the open output has had nothing to play
 
-    mutable std::mutex m_mutex;  // never taken by submit(); guards what follows and the outputs' names
-    std::condition_variable m_round;  // waiters for idleness or for a condition
+    mutable std::mutex m_mutex;         // never taken by submit(); guards what follows and the outputs' names
+    std::condition_variable m_round;    // waiters for idleness or for a condition
     std::deque<PlayRequest> m_spilled;  // plays that found the lock-free queue full (hundreds queued)
     std::uint64_t m_handled = 0;
     bool m_started = false;

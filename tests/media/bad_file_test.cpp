@@ -25,9 +25,9 @@ using Bytes = std::vector<unsigned char>;
 struct BadFile {
     std::string name;
     std::function<void(const ScratchDir&)> make;  // nothing: the file does not exist
-    int callCode;                                  // what the play returns
-    PlaybackStatus after;                          // the status once the worker has looked
-    int workerCode;                                // what the worker found, 0 when it never saw the file
+    int callCode;                                 // what the play returns
+    PlaybackStatus after;                         // the status once the worker has looked
+    int workerCode;                               // what the worker found, 0 when it never saw the file
 };
 
 Bytes goodMp3() { return fixtures::sineMp3(440, 0.5); }
@@ -62,20 +62,50 @@ const std::vector<BadFile>& badFiles()
         {"empty.mid", writes("empty.mid", [] { return Bytes{}; }), Ok, S::Failed, UnplayableFile},
         {"folder.mp3", [](const ScratchDir& d) { std::filesystem::create_directory(d.file("folder.mp3")); }, Ok,
          S::Failed, UnplayableFile},
-        {"huge.mid", writes("huge.mid", [] { Bytes b = goodMidi(); b.resize(kMaxMidiFileBytes + 1); return b; }), Ok,
-         S::Failed, UnplayableFile},
+        {"huge.mid",
+         writes("huge.mid",
+                [] {
+                    Bytes b = goodMidi();
+                    b.resize(kMaxMidiFileBytes + 1);
+                    return b;
+                }),
+         Ok, S::Failed, UnplayableFile},
         {"sound.wav", writes("sound.wav", goodMp3), UnknownKind, S::NotOpen, 0},
-        {"truncated.mp3", writes("truncated.mp3", [] { Bytes b = goodMp3(); return cut(b, b.size() * 2 / 3); }), Ok,
-         S::Failed, UnplayableFile},
-        {"header-only.mp3", writes("header-only.mp3", [] { return cut(goodMp3(), 200); }), Ok, S::Failed, UnplayableFile},
-        {"truncated.mid", writes("truncated.mid", [] { Bytes b = goodMidi(); return cut(b, b.size() - 4); }), Ok,
-         S::Failed, UnplayableFile},
+        {"truncated.mp3",
+         writes("truncated.mp3",
+                [] {
+                    Bytes b = goodMp3();
+                    return cut(b, b.size() * 2 / 3);
+                }),
+         Ok, S::Failed, UnplayableFile},
+        {"header-only.mp3", writes("header-only.mp3", [] { return cut(goodMp3(), 200); }), Ok, S::Failed,
+         UnplayableFile},
+        {"truncated.mid",
+         writes("truncated.mid",
+                [] {
+                    Bytes b = goodMidi();
+                    return cut(b, b.size() - 4);
+                }),
+         Ok, S::Failed, UnplayableFile},
         {"noise.mp3", writes("noise.mp3", [] { return noise(30000, 1); }), Ok, S::Failed, UnplayableFile},
-        {"noise.mid", writes("noise.mid", [] { Bytes b = goodMidi(); Bytes n = noise(3000, 2); b.resize(22); b.insert(b.end(), n.begin(), n.end()); return b; }),
+        {"noise.mid",
+         writes("noise.mid",
+                [] {
+                    Bytes b = goodMidi();
+                    Bytes n = noise(3000, 2);
+                    b.resize(22);
+                    b.insert(b.end(), n.begin(), n.end());
+                    return b;
+                }),
          Ok, S::Failed, UnplayableFile},
         {"midi-inside.mp3", writes("midi-inside.mp3", goodMidi), Ok, S::Failed, UnplayableFile},
         {"mp3-inside.mid", writes("mp3-inside.mid", goodMp3), Ok, S::Failed, UnplayableFile},
-        {"text.mid", writes("text.mid", [] { const std::string t = "MThd is not enough"; return Bytes(t.begin(), t.end()); }),
+        {"text.mid",
+         writes("text.mid",
+                [] {
+                    const std::string t = "MThd is not enough";
+                    return Bytes(t.begin(), t.end());
+                }),
          Ok, S::Failed, UnplayableFile},
     };
     return files;

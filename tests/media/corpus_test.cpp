@@ -19,7 +19,8 @@ std::vector<std::string> filesIn(const std::string& folder)
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file() && kindOf(entry.path().string()) != SoundKind::Unknown) files.push_back(entry.path().string());
+        if (entry.is_regular_file() && kindOf(entry.path().string()) != SoundKind::Unknown)
+            files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -26,9 +26,9 @@ using fixtures::singleNoteMidi;
 using fixtures::toneLevel;
 
 constexpr int kFlute = 73;
-constexpr double kA4 = 440.0;       // key 69
-constexpr double kE5 = 659.255;     // key 76
-constexpr double kPresent = 0.02;   // a flute note at velocity 100 measures about 0.05
+constexpr double kA4 = 440.0;      // key 69
+constexpr double kE5 = 659.255;    // key 76
+constexpr double kPresent = 0.02;  // a flute note at velocity 100 measures about 0.05
 constexpr double kAbsent = 0.003;
 
 class MidiPlayback : public ::testing::Test {

@@ -279,7 +279,8 @@ TEST_F(Playback, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
 TEST_F(Playback, LoudOverlapsAreLimitedNotClipped)
 {
     const double tones[] = {300, 450, 700, 1100};
-    for (const double hz : tones) m_dir.write(std::to_string(static_cast<int>(hz)) + ".mp3", sineMp3(hz, 1.0, kRate, 0.9f));
+    for (const double hz : tones)
+        m_dir.write(std::to_string(static_cast<int>(hz)) + ".mp3", sineMp3(hz, 1.0, kRate, 0.9f));
     for (const double hz : tones) m_engine->play(std::to_string(static_cast<int>(hz)) + ".mp3");
     m_probe.waitIdle();
     const std::vector<float> mix = renderSeconds(*m_engine, 0.8);
@@ -291,7 +292,8 @@ TEST_F(Playback, LoudOverlapsAreLimitedNotClipped)
     std::vector<float> clipped(mix.size());
     for (std::size_t i = 0; i < clipped.size() / 2; ++i) {
         double sum = 0.0;
-        for (const double hz : tones) sum += 0.9 * std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(i) / kRate);
+        for (const double hz : tones)
+            sum += 0.9 * std::sin(2.0 * 3.14159265358979 * hz * static_cast<double>(i) / kRate);
         clipped[2 * i] = clipped[2 * i + 1] = static_cast<float>(std::clamp(sum, -0.89, 0.89));
     }
     auto distortion = [&](const std::vector<float>& signal) {
