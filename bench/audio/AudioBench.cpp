@@ -13,6 +13,8 @@
 #include "media/AudioEngine.h"
 #include "media/SoundFile.h"
 #include "media/Synth.h"
+#include "testing/EngineProbe.h"
+#include "testing/ManualOutput.h"
 
 #include <fluidsynth.h>
 
@@ -39,6 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<unsigned char>;
+using media::testing::EngineProbe;
 constexpr int kRate = 48000;
 
 double millisSince(Clock::time_point start)
@@ -96,8 +99,9 @@ void callCost(const std::string& folder)
     std::printf("(1) calling-thread cost of play and close, system output\n");
     media::EngineConfig config;
     media::AudioEngine engine(config);
-    engine.waitIdle();
-    std::printf("  output: %s at %d Hz\n", engine.outputName().c_str(), engine.sampleRate());
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    std::printf("  output: %s at %d Hz\n", probe.outputName().c_str(), probe.sampleRate());
     const int rounds = 300;
     for (const std::string name : {"music.mp3", "song.mid"}) {
         const std::string path = folder + "/" + name;
@@ -108,8 +112,8 @@ void callCost(const std::string& folder)
             auto start = Clock::now();
             engine.play(path);
             fresh.push_back(millisSince(start));
-            engine.waitUntil([&] { return engine.status(path) == media::PlaybackStatus::Sounding; },
-                             std::chrono::seconds(5));
+            probe.waitUntil([&] { return probe.status(path) == media::PlaybackStatus::Sounding; },
+                            std::chrono::seconds(5));
             start = Clock::now();
             engine.play(path);
             sounding.push_back(millisSince(start));
@@ -141,14 +145,15 @@ void renderCost(const std::string& folder, const std::vector<Bytes>& mp3s, const
     for (int run = 0; run < 7; ++run) {
         {
             media::EngineConfig config;
-            config.output = media::OutputKind::Manual;
+            config.madeOutput = media::testing::manualOutput();
             config.sampleRate = kRate;
             media::AudioEngine engine(config);
+            EngineProbe probe(engine);
             for (const char* name : {"music.mp3", "music2.mp3", "song.mid", "song2.mid"})
                 engine.play(folder + "/" + name);
-            engine.waitIdle();
+            probe.waitIdle();
             const auto start = Clock::now();
-            for (std::size_t b = 0; b < blocks; ++b) engine.render(buffer.data(), kBlock);
+            for (std::size_t b = 0; b < blocks; ++b) probe.render(buffer.data(), kBlock);
             engineTimes.push_back(millisSince(start));
         }
         {
@@ -171,20 +176,21 @@ int memoryChild(const std::string& folder, int playbacks)
 {
     const long before = statusKiB("VmRSS:");
     media::EngineConfig config;
-    config.output = media::OutputKind::Manual;
+    config.madeOutput = media::testing::manualOutput();
     config.sampleRate = kRate;
     config.synths = static_cast<std::size_t>(playbacks);
     media::AudioEngine engine(config);
+    EngineProbe probe(engine);
     for (int i = 0; i < playbacks; ++i) engine.play(folder + "/song" + std::to_string(i % 4 + 1) + ".mid");
-    engine.waitIdle();
+    probe.waitIdle();
     std::vector<float> buffer(2 * 1024);
-    for (int b = 0; b < 2 * kRate / 1024; ++b) engine.render(buffer.data(), 1024);
+    for (int b = 0; b < 2 * kRate / 1024; ++b) probe.render(buffer.data(), 1024);
     int sounding = 0;
     for (int i = 0; i < playbacks; ++i) {
         sounding +=
-            engine.status(folder + "/song" + std::to_string(i % 4 + 1) + ".mid") == media::PlaybackStatus::Sounding;
+            probe.status(folder + "/song" + std::to_string(i % 4 + 1) + ".mid") == media::PlaybackStatus::Sounding;
     }
-    std::printf("%ld %ld %d %zu\n", before, statusKiB("VmHWM:"), sounding, engine.synthsCreated());
+    std::printf("%ld %ld %d %zu\n", before, statusKiB("VmHWM:"), sounding, probe.synthsCreated());
     return 0;
 }
 
@@ -194,23 +200,24 @@ int releaseChild(const std::string& folder)
 {
     const long before = statusKiB("VmRSS:");
     media::EngineConfig config;
-    config.output = media::OutputKind::Manual;
+    config.madeOutput = media::testing::manualOutput();
     config.sampleRate = kRate;
     config.soundfontDelay = media::EngineConfig::kNever;
     config.synths = 1;
     media::AudioEngine engine(config);
-    engine.waitIdle();
+    EngineProbe probe(engine);
+    probe.waitIdle();
     const long idle = statusKiB("VmRSS:");
     const long idleAnon = statusKiB("RssAnon:");
     for (const char* name : {"song1.mid", "song2.mid"}) engine.play(folder + "/" + name);
-    engine.waitIdle();
+    probe.waitIdle();
     std::vector<float> buffer(2 * 1024);
-    for (int b = 0; b < 2 * kRate / 1024; ++b) engine.render(buffer.data(), 1024);
+    for (int b = 0; b < 2 * kRate / 1024; ++b) probe.render(buffer.data(), 1024);
     for (const char* name : {"song1.mid", "song2.mid"}) engine.close(folder + "/" + name);
-    for (int b = 0; b < 4; ++b) engine.render(buffer.data(), 1024);
+    for (int b = 0; b < 4; ++b) probe.render(buffer.data(), 1024);
     const auto ended = Clock::now();
-    const bool released = engine.waitUntil([&] { return engine.soundfontState() == media::SynthPool::State::Loading; },
-                                           std::chrono::seconds(30));
+    const bool released = probe.waitUntil([&] { return probe.soundfontState() == media::SynthPool::State::Loading; },
+                                          std::chrono::seconds(30));
     const double seconds = released ? millisSince(ended) / 1000 : -1;
     std::printf("%ld %ld %ld %ld %.2f %ld %ld\n", before, idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"), seconds,
                 idleAnon, statusKiB("RssAnon:"));
@@ -226,11 +233,12 @@ int songChild(const std::string& path)
     config.soundfontDelay = media::EngineConfig::kNever;
     config.synths = 1;
     media::AudioEngine engine(config);
-    engine.waitIdle();
+    EngineProbe probe(engine);
+    probe.waitIdle();
     const long rss = statusKiB("VmRSS:"), anon = statusKiB("RssAnon:"), file = statusKiB("RssFile:");
     engine.play(path);
-    engine.waitUntil([&] { return false; }, std::chrono::seconds(3));
-    const bool sounding = engine.status(path) == media::PlaybackStatus::Sounding;
+    probe.waitUntil([&] { return false; }, std::chrono::seconds(3));
+    const bool sounding = probe.status(path) == media::PlaybackStatus::Sounding;
     std::printf("%ld %ld %ld %ld %ld %ld %d\n", rss, anon, file, statusKiB("VmHWM:"), statusKiB("RssAnon:"),
                 statusKiB("RssFile:"), sounding ? 1 : 0);
     return 0;
@@ -429,26 +437,27 @@ std::vector<double> firstSound(const std::string& folder, const std::string& nam
     config.outputIdle = cold ? std::chrono::milliseconds(100) : media::EngineConfig::kNever;
     config.midiKeep = cold ? std::chrono::milliseconds(100) : media::EngineConfig::kNever;
     media::AudioEngine engine(config);
-    engine.waitIdle();
+    EngineProbe probe(engine);
+    probe.waitIdle();
     const std::string path = folder + "/" + name;
     std::vector<double> times;
     for (int i = 0; i <= runs; ++i) {
         if (cold) {
-            engine.waitUntil(
-                [&] { return !engine.outputOpen() && engine.soundfontState() != media::SynthPool::State::Ready; },
+            probe.waitUntil(
+                [&] { return !probe.outputOpen() && probe.soundfontState() != media::SynthPool::State::Ready; },
                 std::chrono::seconds(10));
         }
         listener.arm();
         const auto start = Clock::now();
         engine.play(path);
-        const bool heard = engine.waitUntil([&] { return listener.heard(); }, std::chrono::seconds(5));
+        const bool heard = probe.waitUntil([&] { return listener.heard(); }, std::chrono::seconds(5));
         const double ms =
             heard ? std::chrono::duration<double, std::milli>(listener.heardAt() - start).count() : 5000.0;
         // The very first play also opens the libraries; it is reported apart.
         if (i == 0 && firstEver != nullptr) *firstEver = ms;
         if (i > 0 || !cold) times.push_back(ms);
-        engine.waitUntil([&] { return engine.status(path) == media::PlaybackStatus::Finished; },
-                         std::chrono::seconds(10));
+        probe.waitUntil([&] { return probe.status(path) == media::PlaybackStatus::Finished; },
+                        std::chrono::seconds(10));
         engine.close(path);
         // The last block of the sound is still on its way; and a play comes at any moment of the output's
         // period, not just after the block that ended the one before.
@@ -506,23 +515,24 @@ void stalls(const std::string& folder)
          }()},
     };
     media::EngineConfig config;
-    config.output = media::OutputKind::Manual;
+    config.madeOutput = media::testing::manualOutput();
     config.sampleRate = kRate;
     for (const Stalling& file : files) {
         media::fixtures::writeFile(folder + "/" + file.name, file.bytes);
         std::vector<double> delays;
         for (int run = 0; run < 5; ++run) {
             media::AudioEngine engine(config);
+            EngineProbe probe(engine);
             engine.play(folder + "/song.mid");  // the soundfont loaded and the output open beforehand
-            engine.waitIdle();
+            probe.waitIdle();
             engine.close(folder + "/song.mid");
             std::vector<float> block(2 * media::Mixer::kBlockFrames);
-            engine.render(block.data(), media::Mixer::kBlockFrames);  // its synthesizer back in the pool
-            engine.waitUntil([&] { return engine.synthsLent() == 0; }, std::chrono::seconds(5));
+            probe.render(block.data(), media::Mixer::kBlockFrames);  // its synthesizer back in the pool
+            probe.waitUntil([&] { return probe.synthsLent() == 0; }, std::chrono::seconds(5));
             const auto start = Clock::now();
             engine.play(folder + "/" + file.name);
             engine.play(folder + "/song2.mid");
-            engine.waitIdle();
+            probe.waitIdle();
             delays.push_back(millisSince(start));
         }
         const Spread s = spread(delays);

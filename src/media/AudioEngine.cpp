@@ -49,16 +49,4 @@ int AudioEngine::close(const std::string& name)
     return Ok;
 }
 
-PlaybackStatus AudioEngine::status(const std::string& name) const
-{
-    const auto found = m_playbacks.find(name);
-    return found == m_playbacks.end() ? PlaybackStatus::NotOpen : found->second->status.load(std::memory_order_acquire);
-}
-
-int AudioEngine::workerError(const std::string& name) const
-{
-    const auto found = m_playbacks.find(name);
-    return found == m_playbacks.end() ? 0 : found->second->error.load();
-}
-
 }  // namespace media

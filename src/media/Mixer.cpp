@@ -120,10 +120,11 @@ void Mixer::render(float* out, std::size_t frames)
     adopt();
     for (std::size_t done = 0; done < frames;) {
         const std::size_t n = std::min(kBlockFrames, frames - done);
+        // Counted first: whoever sees a playback Finished sees its last block among the frames rendered.
+        m_framesRendered.fetch_add(n, std::memory_order_relaxed);
         renderBlock(out + 2 * done, n);
         done += n;
     }
-    m_framesRendered.fetch_add(frames, std::memory_order_relaxed);
 }
 
 }  // namespace media

@@ -1,6 +1,5 @@
 #include "media/Worker.h"
 
-#include "media/ManualOutput.h"
 #include "media/MciError.h"
 #include "media/MidiVoice.h"
 #include "media/Mixer.h"
@@ -19,8 +18,6 @@ namespace {
 
 // How often the worker retries voices that found the mixer's queue full (hundreds loading at once).
 constexpr auto kOverflowRetry = std::chrono::milliseconds(20);
-// How often waitUntil re-checks its condition when nothing wakes it.
-constexpr auto kConditionRecheck = std::chrono::milliseconds(10);
 
 // A play wakes the worker; as a batch thread it never preempts the calling thread on that wake-up,
 // which would otherwise wait for the whole file load to finish before its play call returns.
@@ -89,80 +86,22 @@ void Worker::takeRequests(std::vector<std::unique_ptr<PlayRequest>>& batch)
     m_spilled.clear();
 }
 
-void Worker::waitIdle()
-{
-    std::unique_lock lock(m_mutex);
-    m_round.wait(lock, [this] { return m_started && m_handled == m_submitted.load(); });
-}
-
-bool Worker::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    // The condition is looked at without the lock (it may ask the worker things that take it), and may
-    // turn true on the audio thread, which does not notify: look again at least every kConditionRecheck.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (condition()) return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return false;
-        std::unique_lock lock(m_mutex);
-        m_round.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kConditionRecheck, deadline - now));
-    }
-}
-
-int Worker::sampleRate() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_rate;
-}
-
-std::string Worker::outputName() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_outputName;
-}
-
-bool Worker::outputOpen() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_output != nullptr;
-}
-
-SynthPool::State Worker::soundfontState() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->state() : SynthPool::State::Loading;
-}
-
-std::size_t Worker::synthsCreated() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->created() : 0;
-}
-
-std::size_t Worker::synthsLent() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->lent() : 0;
-}
-
 void Worker::openOutput()
 {
     std::unique_ptr<AudioOutput> output;
     std::string name;
     const int rate = m_rate > 0 ? m_rate : m_config.sampleRate;  // a reopened output asks for the rate it had
-    switch (m_config.output) {
-    case OutputKind::Manual:
-        output = std::make_unique<ManualOutput>(rate);
-        name = "manual";
-        break;
-    case OutputKind::Paced: break;
-    case OutputKind::System:
+    m_outputSleeps = true;
+    if (m_config.madeOutput.make) {
+        output = m_config.madeOutput.make(rate);
+        name = m_config.madeOutput.name;
+        m_outputSleeps = !output || m_config.madeOutput.closesWhenSilent;
+    } else if (m_config.output == OutputKind::System) {
         // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it.
         if (auto sdl = SdlOutput::open(rate, m_rate > 0)) {
             name = sdl->driver();
             output = std::move(sdl);
         }
-        break;
     }
     if (!output) {
         output = std::make_unique<PacedOutput>(rate);
@@ -291,9 +230,8 @@ void Worker::releaseWhenIdle()
         m_midiWasIdle = false;
     }
 
-    // The manual output has no thread of its own to put to sleep.
-    const bool outputIdle = m_output && m_config.output != OutputKind::Manual && m_outstanding == 0 &&
-                            m_overflow.empty() && m_deferred.empty();
+    const bool outputIdle =
+        m_output && m_outputSleeps && m_outstanding == 0 && m_overflow.empty() && m_deferred.empty();
     if (!outputIdle || !m_outputWasIdle) m_outputQuietSince = now;
     m_outputWasIdle = outputIdle;
     if (outputIdle && m_config.outputIdle != EngineConfig::kNever && now - m_outputQuietSince >= m_config.outputIdle) {

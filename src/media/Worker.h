@@ -18,7 +18,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +25,9 @@
 #include <vector>
 
 namespace media {
+namespace testing {
+class EngineProbe;
+}
 
 class Mixer;
 class Voice;
@@ -59,23 +61,8 @@ public:
     // must then end the process without destroying this object. Thread-safety: the owning thread.
     bool stop(std::chrono::milliseconds limit);
 
-    // Blocks until the output is open and every play queued so far has been handled, MIDI plays waiting
-    // for the soundfont included. Thread-safety: the submitting thread.
-    void waitIdle();
-    // Blocks until `condition` holds, re-checking each time the worker has been round its loop and every
-    // 10 ms; false when `limit` passes first.
-    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
-
-    // Valid once waitIdle() has returned.
-    int sampleRate() const;
-    std::string outputName() const;
-    // Whether the output is open now (it closes after EngineConfig::outputIdle of silence). Any thread.
-    bool outputOpen() const;
-    SynthPool::State soundfontState() const;
-    std::size_t synthsCreated() const;
-    std::size_t synthsLent() const;
-
 private:
+    friend class testing::EngineProbe;  // how tests wait for the worker and read its state
     using Clock = std::chrono::steady_clock;
 
     void run();
@@ -100,7 +87,8 @@ private:
     Mixer& m_mixer;
     std::unique_ptr<AudioOutput> m_output;  // null while closed for silence
     std::string m_outputName;
-    int m_rate = 0;  // the output's rate, kept while it is closed
+    int m_rate = 0;              // the output's rate, kept while it is closed
+    bool m_outputSleeps = true;  // whether the open output closes after EngineConfig::outputIdle of silence
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
 

@@ -59,7 +59,7 @@ WorkingDirectory::~WorkingDirectory() { static_cast<void>(::chdir(m_previous.c_s
 EngineConfig manualConfig(std::string soundfont)
 {
     EngineConfig config;
-    config.output = OutputKind::Manual;
+    config.madeOutput = manualOutput();
     config.sampleRate = kRate;
     config.soundfont = std::move(soundfont);
     config.synths = 2;
@@ -75,7 +75,7 @@ void renderInto(AudioEngine& engine, std::vector<float>& mix, std::size_t frames
 {
     const std::size_t at = mix.size();
     mix.resize(at + 2 * frames);
-    engine.render(mix.data() + at, frames);
+    EngineProbe(engine).render(mix.data() + at, frames);
 }
 
 std::vector<float> renderSeconds(AudioEngine& engine, double seconds)

@@ -3,6 +3,8 @@
 // output whose mix the test renders itself, sample by sample.
 
 #include "media/AudioEngine.h"
+#include "testing/EngineProbe.h"
+#include "testing/ManualOutput.h"
 
 #include <memory>
 #include <string>

@@ -125,8 +125,9 @@ protected:
     std::vector<float> goodAlone()
     {
         auto engine = manualEngine();
+        EngineProbe probe(*engine);
         engine->play("good.mp3");
-        engine->waitIdle();
+        probe.waitIdle();
         return renderSeconds(*engine, 0.8);
     }
 
@@ -140,11 +141,12 @@ TEST_F(UnplayableFiles, EachBadFileGetsItsCodeAndStaysSilent)
     for (const BadFile& file : badFiles()) {
         SCOPED_TRACE(file.name);
         auto engine = manualEngine();
+        EngineProbe probe(*engine);
         EXPECT_EQ(engine->play("good.mp3"), Ok);
         EXPECT_EQ(engine->play(file.name), file.callCode);
-        engine->waitIdle();
-        EXPECT_EQ(engine->status(file.name), file.after);
-        EXPECT_EQ(engine->workerError(file.name), file.workerCode);
+        probe.waitIdle();
+        EXPECT_EQ(probe.status(file.name), file.after);
+        EXPECT_EQ(probe.workerError(file.name), file.workerCode);
         EXPECT_EQ(renderSeconds(*engine, 0.8), reference);  // silent, and the good file is untouched
         EXPECT_EQ(engine->close(file.name), Ok);
     }
@@ -154,9 +156,10 @@ TEST_F(UnplayableFiles, AllBadFilesAtOnceChangeNothingElse)
 {
     const std::vector<float> reference = goodAlone();
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("good.mp3");
     for (const BadFile& file : badFiles()) engine->play(file.name);
-    engine->waitIdle();
+    probe.waitIdle();
     EXPECT_EQ(renderSeconds(*engine, 0.8), reference);
     // A second round of plays of the failed files is refused the same way, with the same silence.
     for (const BadFile& file : badFiles()) EXPECT_EQ(engine->play(file.name), file.callCode) << file.name;
@@ -183,15 +186,16 @@ TEST_F(UnplayableFiles, UnreadableFileIsRefusedByTheWorker)
     m_dir.write("locked.mp3", goodMp3());
     ASSERT_EQ(::chmod(m_dir.file("locked.mp3").c_str(), 0), 0);
     auto engine = manualEngine();
-    engine->waitIdle();
+    EngineProbe probe(*engine);
+    probe.waitIdle();
     {
         const OrdinaryUser user;  // for every thread of the process, the worker's included
         ASSERT_TRUE(user.ordinary());
         EXPECT_EQ(engine->play("locked.mp3"), Ok);
-        engine->waitIdle();
+        probe.waitIdle();
     }
-    EXPECT_EQ(engine->status("locked.mp3"), PlaybackStatus::Failed);
-    EXPECT_EQ(engine->workerError("locked.mp3"), UnreadableFile);
+    EXPECT_EQ(probe.status("locked.mp3"), PlaybackStatus::Failed);
+    EXPECT_EQ(probe.workerError("locked.mp3"), UnreadableFile);
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.2), 0, framesOf(0.2)), 0.0f);
 }
 
@@ -203,9 +207,10 @@ TEST_F(UnplayableFiles, WorkerNeverWaitsOnAPipe)
     EXPECT_EQ(readSoundFile(m_dir.file("pipe.mp3"), bytes, kMaxMp3FileBytes), UnplayableFile);
     EXPECT_TRUE(bytes.empty());
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     EXPECT_EQ(engine->play("pipe.mp3"), Ok);
-    engine->waitIdle();
-    EXPECT_EQ(engine->workerError("pipe.mp3"), UnplayableFile);
+    probe.waitIdle();
+    EXPECT_EQ(probe.workerError("pipe.mp3"), UnplayableFile);
     EXPECT_EQ(readSoundFile(m_dir.file("good.mp3"), bytes, kMaxMp3FileBytes), Ok);
     EXPECT_EQ(bytes.size(), std::filesystem::file_size(m_dir.file("good.mp3")));
 }

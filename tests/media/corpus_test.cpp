@@ -33,8 +33,9 @@ protected:
     std::vector<float> goodAlone(double seconds)
     {
         auto engine = manualEngine();
+        EngineProbe probe(*engine);
         engine->play(m_dir.file("good.mp3"));
-        engine->waitIdle();
+        probe.waitIdle();
         return renderSeconds(*engine, seconds);
     }
 
@@ -47,13 +48,14 @@ TEST_F(MalformedCorpus, RefusedFilesAreSilentAndLeaveTheMixAlone)
     ASSERT_GE(files.size(), 30u);
     const std::vector<float> reference = goodAlone(0.5);
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         engine->play(m_dir.file("good.mp3"));
         const int code = engine->play(file);
         EXPECT_TRUE(code == Ok || code == UnplayableFile) << code;
-        engine->waitIdle();
-        const PlaybackStatus status = engine->status(file);
+        probe.waitIdle();
+        const PlaybackStatus status = probe.status(file);
         EXPECT_TRUE(status == PlaybackStatus::Failed || status == PlaybackStatus::NotOpen) << static_cast<int>(status);
         EXPECT_EQ(renderSeconds(*engine, 0.5), reference);
         engine->close(m_dir.file("good.mp3"));
@@ -67,11 +69,12 @@ TEST_F(MalformedCorpus, KeptFuzzerInputsNeverBreakTheMix)
     const std::vector<std::string> files = filesIn(TAMAROKU_MEDIA_CORPUS "/survive");
     ASSERT_GE(files.size(), 10u);
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         engine->play(m_dir.file("good.mp3"));
         engine->play(file);
-        engine->waitIdle();
+        probe.waitIdle();
         const std::vector<float> mix = renderSeconds(*engine, 1.5);
         bool finite = true;
         for (const float sample : mix) finite = finite && std::isfinite(sample) && std::fabs(sample) <= 1.0f;

@@ -53,9 +53,10 @@ protected:
     static std::size_t renderUntilFinished(AudioEngine& engine, const std::string& name, std::vector<float>& mix,
                                            double limitSeconds)
     {
+        EngineProbe probe(engine);
         while (mix.size() / 2 < framesOf(limitSeconds)) {
             renderInto(engine, mix, Mixer::kBlockFrames);
-            if (engine.status(name) == PlaybackStatus::Finished) return mix.size() / 2;
+            if (probe.status(name) == PlaybackStatus::Finished) return mix.size() / 2;
         }
         return 0;
     }
@@ -69,28 +70,31 @@ protected:
 TEST_F(MidiPlayback, AnEndedSongsSynthesizerGoesBackToThePoolByItself)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("a.mid");
-    engine->waitIdle();
-    EXPECT_EQ(engine->synthsLent(), 1u);
+    probe.waitIdle();
+    EXPECT_EQ(probe.synthsLent(), 1u);
     std::vector<float> mix;
     ASSERT_GT(renderUntilFinished(*engine, "a.mid", mix, 10.0), 0u);
-    EXPECT_TRUE(engine->waitUntil([&] { return engine->synthsLent() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(probe.waitUntil([&] { return probe.synthsLent() == 0; }, std::chrono::seconds(10)));
 }
 
 TEST_F(MidiPlayback, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("a.mid");
     engine->play("e.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     const std::vector<float> both = renderSeconds(*engine, 1.0);
     EXPECT_GT(level(both, kA4, 0.1, 0.8), kPresent);
     EXPECT_GT(level(both, kE5, 0.1, 0.8), kPresent);
-    EXPECT_EQ(engine->synthsCreated(), 2u);
+    EXPECT_EQ(probe.synthsCreated(), 2u);
 
     auto alone = manualEngine();
+    EngineProbe aloneProbe(*alone);
     alone->play("e.mid");
-    alone->waitIdle();
+    aloneProbe.waitIdle();
     const std::vector<float> one = renderSeconds(*alone, 1.0);
     EXPECT_LT(level(one, kA4, 0.1, 0.8), kAbsent);
     EXPECT_GT(level(one, kE5, 0.1, 0.8), kPresent);
@@ -99,9 +103,10 @@ TEST_F(MidiPlayback, TwoSongsSoundTogetherOnTheirOwnSynthesizers)
 TEST_F(MidiPlayback, CloseSilencesOneSongAndNotTheOther)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("a.mid");
     engine->play("e.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     renderSeconds(*engine, 0.3);
     engine->close("a.mid");
     const std::vector<float> after = renderSeconds(*engine, 0.6);
@@ -112,9 +117,10 @@ TEST_F(MidiPlayback, CloseSilencesOneSongAndNotTheOther)
 TEST_F(MidiPlayback, SongEndsAQuarterSecondAfterItFallsSilent)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 300));
     engine->play("blip.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     std::vector<float> mix;
     const std::size_t finishedAt = renderUntilFinished(*engine, "blip.mid", mix, 5.0);
     ASSERT_GT(finishedAt, 0u);
@@ -131,11 +137,12 @@ TEST_F(MidiPlayback, SongEndsAQuarterSecondAfterItFallsSilent)
 TEST_F(MidiPlayback, SilenceBeforeTheLastEventIsNotTheEnd)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     m_dir.write("late.mid", singleNoteMidi(kFlute, 69, 1200, 200));
     engine->play("late.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     std::vector<float> mix = renderSeconds(*engine, 1.0);
-    EXPECT_EQ(engine->status("late.mid"), PlaybackStatus::Sounding);
+    EXPECT_EQ(probe.status("late.mid"), PlaybackStatus::Sounding);
     EXPECT_LT(peakLevel(mix, 0, framesOf(1.0)), MidiVoice::kQuietLevel);
     renderInto(*engine, mix, framesOf(0.4));
     EXPECT_GT(level(mix, kA4, 1.22, 0.15), kPresent);
@@ -144,13 +151,14 @@ TEST_F(MidiPlayback, SilenceBeforeTheLastEventIsNotTheEnd)
 TEST_F(MidiPlayback, FinishedSongStartsAgainFromItsBeginning)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 200));
     engine->play("blip.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     std::vector<float> mix;
     ASSERT_GT(renderUntilFinished(*engine, "blip.mid", mix, 5.0), 0u);
     EXPECT_EQ(engine->play("blip.mid"), Ok);
-    engine->waitIdle();
+    probe.waitIdle();
     const std::vector<float> again = renderSeconds(*engine, 0.2);
     EXPECT_GT(level(again, kA4, 0.02, 0.17), kPresent);
 }
@@ -161,8 +169,9 @@ TEST_F(MidiPlayback, HeldNoteIsFadedOutAfterTheTailLimit)
     track.program(0, 0, 19).noteOn(0, 0, 69).end(100);
     m_dir.write("held.mid", midiFile({track}, 0));
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("held.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     std::vector<float> mix;
     const std::size_t finishedAt = renderUntilFinished(*engine, "held.mid", mix, MidiVoice::kMaxTailSeconds + 2.0);
     ASSERT_GT(finishedAt, 0u);
@@ -174,9 +183,10 @@ TEST_F(MidiPlayback, HeldNoteIsFadedOutAfterTheTailLimit)
 TEST_F(MidiPlayback, PlayBeforeTheSoundfontIsReadyStartsWhenItIs)
 {
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     EXPECT_EQ(engine->play("a.mid"), Ok);  // the soundfont takes tens of milliseconds to load
-    engine->waitIdle();
-    EXPECT_EQ(engine->soundfontState(), SynthPool::State::Ready);
+    probe.waitIdle();
+    EXPECT_EQ(probe.soundfontState(), SynthPool::State::Ready);
     EXPECT_GT(level(renderSeconds(*engine, 0.5), kA4, 0.1, 0.35), kPresent);
 }
 
@@ -185,11 +195,12 @@ TEST_F(MidiPlayback, AMidiPlayCutsTheSoundfontsWaitShort)
     EngineConfig config = manualConfig();
     config.soundfontDelay = std::chrono::hours(1);
     AudioEngine engine(config);
-    engine.waitIdle();
-    EXPECT_EQ(engine.soundfontState(), SynthPool::State::Loading);
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    EXPECT_EQ(probe.soundfontState(), SynthPool::State::Loading);
     EXPECT_EQ(engine.play("a.mid"), Ok);
-    engine.waitIdle();  // would wait the hour out if the play did not start the load
-    EXPECT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+    probe.waitIdle();  // would wait the hour out if the play did not start the load
+    EXPECT_EQ(probe.soundfontState(), SynthPool::State::Ready);
     EXPECT_GT(level(renderSeconds(engine, 0.5), kA4, 0.1, 0.35), kPresent);
 }
 
@@ -199,24 +210,25 @@ TEST_F(MidiPlayback, SoundfontGoesOnceMidiHasEndedAndLoadsAgainForTheNextSong)
     EngineConfig config = manualConfig();
     config.midiKeep = std::chrono::milliseconds(20);
     AudioEngine engine(config);
+    EngineProbe probe(engine);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         // The shorter song ends first, whichever synthesizer it has: the other still plays the soundfont.
         engine.play("long.mid");
         engine.play("a.mid");
-        engine.waitIdle();
-        ASSERT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+        probe.waitIdle();
+        ASSERT_EQ(probe.soundfontState(), SynthPool::State::Ready);
         std::vector<float> mix;
         ASSERT_GT(renderUntilFinished(engine, "a.mid", mix, 5.0), 0u);
-        EXPECT_EQ(engine.status("long.mid"), PlaybackStatus::Sounding);
-        EXPECT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+        EXPECT_EQ(probe.status("long.mid"), PlaybackStatus::Sounding);
+        EXPECT_EQ(probe.soundfontState(), SynthPool::State::Ready);
         const double aEnded = static_cast<double>(mix.size() / 2) / kRate;
         ASSERT_GT(renderUntilFinished(engine, "long.mid", mix, 8.0), 0u);
         EXPECT_GT(level(mix, kA4, 0.1, 1.0), kPresent);
         EXPECT_GT(level(mix, kE5, aEnded, 0.3), kPresent);
-        EXPECT_TRUE(engine.waitUntil([&] { return engine.soundfontState() == SynthPool::State::Loading; },
-                                     std::chrono::seconds(10)));
-        EXPECT_EQ(engine.synthsCreated(), 0u);
+        EXPECT_TRUE(probe.waitUntil([&] { return probe.soundfontState() == SynthPool::State::Loading; },
+                                    std::chrono::seconds(10)));
+        EXPECT_EQ(probe.synthsCreated(), 0u);
     }
 }
 
@@ -230,11 +242,12 @@ TEST_F(MidiPlayback, LoadingTheSoundfontLeavesNoThreadsBehind)
     EngineConfig config = manualConfig();
     config.soundfontDelay = EngineConfig::kNever;
     AudioEngine engine(config);
-    engine.waitIdle();
+    EngineProbe probe(engine);
+    probe.waitIdle();
     const std::size_t before = threads();
     engine.play("a.mid");
-    engine.waitIdle();
-    ASSERT_EQ(engine.soundfontState(), SynthPool::State::Ready);
+    probe.waitIdle();
+    ASSERT_EQ(probe.soundfontState(), SynthPool::State::Ready);
     EXPECT_EQ(threads(), before);  // FluidSynth's OpenMP would otherwise start one per core
 }
 
@@ -242,24 +255,26 @@ TEST_F(MidiPlayback, MissingSoundfontSilencesMidiAndNothingElse)
 {
     m_dir.write("tone.mp3", fixtures::sineMp3(kE5, 1.0));
     auto engine = manualEngine(m_dir.file("no-such-soundfont.sf2"));
+    EngineProbe probe(*engine);
     EXPECT_EQ(engine->play("a.mid"), Ok);
     EXPECT_EQ(engine->play("tone.mp3"), Ok);
-    engine->waitIdle();
-    EXPECT_EQ(engine->soundfontState(), SynthPool::State::Failed);
-    EXPECT_EQ(engine->status("a.mid"), PlaybackStatus::Failed);
+    probe.waitIdle();
+    EXPECT_EQ(probe.soundfontState(), SynthPool::State::Failed);
+    EXPECT_EQ(probe.status("a.mid"), PlaybackStatus::Failed);
     const std::vector<float> mix = renderSeconds(*engine, 0.5);
     EXPECT_LT(level(mix, kA4, 0.05, 0.4), kAbsent);
     EXPECT_GT(level(mix, kE5, 0.05, 0.4), 0.15);
-    EXPECT_EQ(engine->status("tone.mp3"), PlaybackStatus::Sounding);
+    EXPECT_EQ(probe.status("tone.mp3"), PlaybackStatus::Sounding);
 }
 
 TEST_F(MidiPlayback, SoundfontThatIsNoSoundfontFailsTheSameWay)
 {
     m_dir.write("fake.sf2", fixtures::singleNoteMidi(0, 60, 0, 10));
     auto engine = manualEngine(m_dir.file("fake.sf2"));
+    EngineProbe probe(*engine);
     engine->play("a.mid");
-    engine->waitIdle();
-    EXPECT_EQ(engine->status("a.mid"), PlaybackStatus::Failed);
+    probe.waitIdle();
+    EXPECT_EQ(probe.status("a.mid"), PlaybackStatus::Failed);
     EXPECT_EQ(peakLevel(renderSeconds(*engine, 0.3), 0, framesOf(0.3)), 0.0f);
 }
 
@@ -269,9 +284,10 @@ TEST_F(MidiPlayback, ResetMessageInOneSongLeavesTheOtherAlone)
     reset.event(200, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}).end(1000);
     m_dir.write("reset.mid", midiFile({reset}, 0));
     auto engine = manualEngine();
+    EngineProbe probe(*engine);
     engine->play("a.mid");
     engine->play("reset.mid");
-    engine->waitIdle();
+    probe.waitIdle();
     const std::vector<float> mix = renderSeconds(*engine, 1.0);
     EXPECT_GT(level(mix, kA4, 0.4, 0.5), kPresent);
 }

@@ -40,56 +40,59 @@ protected:
     ScratchDir m_dir;
     WorkingDirectory m_cwd{m_dir.path()};
     std::unique_ptr<AudioEngine> m_engine = manualEngine();
+    EngineProbe m_probe{*m_engine};
 };
 
 TEST_F(Playback, StateTableOfOnePlayback)
 {
     AudioEngine& engine = *m_engine;
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    const EngineProbe& probe = m_probe;
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::NotOpen);
     EXPECT_EQ(engine.close("short.mp3"), Ok);  // closing what is not open does nothing
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::NotOpen);
 
     EXPECT_EQ(engine.play("short.mp3"), Ok);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Loading);
-    engine.waitIdle();
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Loading);
+    probe.waitIdle();
     renderSeconds(engine, 0.1);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Sounding);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Sounding);
     EXPECT_EQ(engine.play("short.mp3"), Ok);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Sounding);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Sounding);
 
     renderSeconds(engine, 0.3);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Finished);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Finished);
     EXPECT_EQ(engine.play("short.mp3"), Ok);
-    engine.waitIdle();
+    probe.waitIdle();
     renderSeconds(engine, 0.01);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Sounding);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Sounding);
 
     EXPECT_EQ(engine.close("short.mp3"), Ok);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::NotOpen);
     EXPECT_EQ(engine.close("short.mp3"), Ok);  // a second close finds nothing open
     renderSeconds(engine, 0.5);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::NotOpen);
 
     EXPECT_EQ(engine.play("short.mp3"), Ok);
-    engine.waitIdle();
+    probe.waitIdle();
     renderSeconds(engine, 0.5);
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::Finished);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::Finished);
     EXPECT_EQ(engine.close("short.mp3"), Ok);  // closing a finished file releases it
-    EXPECT_EQ(engine.status("short.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(probe.status("short.mp3"), PlaybackStatus::NotOpen);
 }
 
 TEST_F(Playback, TwoFilesSoundTogether)
 {
     m_engine->play("a440.mp3");
     m_engine->play("b660.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     const std::vector<float> both = renderSeconds(*m_engine, 0.5);
     EXPECT_GT(level(both, 440, 0.05, 0.4), kPresent);
     EXPECT_GT(level(both, 660, 0.05, 0.4), kPresent);
 
     auto alone = manualEngine();
+    EngineProbe aloneProbe(*alone);
     alone->play("a440.mp3");
-    alone->waitIdle();
+    aloneProbe.waitIdle();
     const std::vector<float> one = renderSeconds(*alone, 0.5);
     EXPECT_GT(level(one, 440, 0.05, 0.4), kPresent);
     EXPECT_LT(level(one, 660, 0.05, 0.4), kAbsent);
@@ -99,21 +102,21 @@ TEST_F(Playback, CloseSilencesItsFileAtOnceAndNoOther)
 {
     m_engine->play("a440.mp3");
     m_engine->play("b660.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     renderSeconds(*m_engine, 0.2);
     m_engine->close("a440.mp3");
     std::vector<float> after = renderSeconds(*m_engine, 0.3);
     const double fade = static_cast<double>(Mixer::kBlockFrames) / kRate;
     EXPECT_LT(level(after, 440, fade, 0.25), kAbsent);
     EXPECT_GT(level(after, 660, fade, 0.25), kPresent);
-    EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::NotOpen);
-    EXPECT_EQ(m_engine->status("b660.mp3"), PlaybackStatus::Sounding);
+    EXPECT_EQ(m_probe.status("a440.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(m_probe.status("b660.mp3"), PlaybackStatus::Sounding);
 }
 
 TEST_F(Playback, CloseFadeIsOneBlockLong)
 {
     m_engine->play("a440.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     renderSeconds(*m_engine, 0.1);
     m_engine->close("a440.mp3");
     const std::vector<float> after = renderSeconds(*m_engine, 0.1);
@@ -124,14 +127,14 @@ TEST_F(Playback, CloseFadeIsOneBlockLong)
 TEST_F(Playback, FinishedFileStartsAgainFromItsBeginning)
 {
     m_engine->play("short.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     const std::vector<float> first = renderSeconds(*m_engine, 0.5);
-    ASSERT_EQ(m_engine->status("short.mp3"), PlaybackStatus::Finished);
+    ASSERT_EQ(m_probe.status("short.mp3"), PlaybackStatus::Finished);
     EXPECT_GT(level(first, 550, 0.05, 0.2), kPresent);
     EXPECT_EQ(peakLevel(first, framesOf(0.31), framesOf(0.19)), 0.0f);  // it ended at its length
 
     EXPECT_EQ(m_engine->play("short.mp3"), Ok);
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     const std::vector<float> second = renderSeconds(*m_engine, 0.5);
     EXPECT_EQ(first, second);
 }
@@ -139,34 +142,36 @@ TEST_F(Playback, FinishedFileStartsAgainFromItsBeginning)
 TEST_F(Playback, SoundingFileIsNotRestartedByASecondPlay)
 {
     auto reference = manualEngine();
+    EngineProbe referenceProbe(*reference);
     reference->play("a440.mp3");
-    reference->waitIdle();
+    referenceProbe.waitIdle();
     const std::vector<float> straight = renderSeconds(*reference, 1.2);
 
     m_engine->play("a440.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     std::vector<float> mix = renderSeconds(*m_engine, 0.4);
     EXPECT_EQ(m_engine->play("a440.mp3"), Ok);
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     renderInto(*m_engine, mix, framesOf(0.8));
     EXPECT_EQ(mix, straight);
-    EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::Finished);
+    EXPECT_EQ(m_probe.status("a440.mp3"), PlaybackStatus::Finished);
 }
 
 TEST_F(Playback, CloseThenPlayStartsFromTheBeginning)
 {
     auto reference = manualEngine();
+    EngineProbe referenceProbe(*reference);
     reference->play("a440.mp3");
-    reference->waitIdle();
+    referenceProbe.waitIdle();
     const std::vector<float> fresh = renderSeconds(*reference, 0.2);
 
     m_engine->play("a440.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     renderSeconds(*m_engine, 0.3);
     m_engine->close("a440.mp3");
     renderSeconds(*m_engine, 0.1);  // past the fade
     m_engine->play("a440.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     EXPECT_EQ(renderSeconds(*m_engine, 0.2), fresh);
 }
 
@@ -174,9 +179,9 @@ TEST_F(Playback, CloseBeforeTheWorkerLoadsKeepsItSilent)
 {
     m_engine->play("a440.mp3");
     m_engine->close("a440.mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     EXPECT_EQ(peakLevel(renderSeconds(*m_engine, 0.3), 0, framesOf(0.3)), 0.0f);
-    EXPECT_EQ(m_engine->status("a440.mp3"), PlaybackStatus::NotOpen);
+    EXPECT_EQ(m_probe.status("a440.mp3"), PlaybackStatus::NotOpen);
 }
 
 TEST_F(Playback, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
@@ -184,12 +189,13 @@ TEST_F(Playback, PlaysAskedForWhileTheOutputIsHeldStartWhenItOpens)
     EngineConfig config = manualConfig();
     config.outputHold = std::chrono::hours(1);
     AudioEngine engine(config);
+    EngineProbe probe(engine);
     EXPECT_EQ(engine.play("a440.mp3"), Ok);
-    EXPECT_EQ(engine.status("a440.mp3"), PlaybackStatus::Loading);
-    EXPECT_EQ(engine.sampleRate(), 0);  // no output yet
+    EXPECT_EQ(probe.status("a440.mp3"), PlaybackStatus::Loading);
+    EXPECT_EQ(probe.sampleRate(), 0);  // no output yet
     engine.openOutputNow();
-    engine.waitIdle();  // without the go this would wait out the hour
-    EXPECT_EQ(engine.sampleRate(), kRate);
+    probe.waitIdle();  // without the go this would wait out the hour
+    EXPECT_EQ(probe.sampleRate(), kRate);
     EXPECT_GT(level(renderSeconds(engine, 0.5), 440, 0.1, 0.3), kPresent);
 
     // An engine that goes while still held neither opens its output nor waits for the hold to pass.
@@ -204,13 +210,13 @@ TEST_F(Playback, NamesAreFoundInTheWorkingDirectoryOfThePlay)
     {
         WorkingDirectory other(elsewhere.path());
         EXPECT_EQ(m_engine->play("a440.mp3"), Ok);
-        m_engine->waitIdle();
-        EXPECT_EQ(m_engine->workerError("a440.mp3"), FileNotFound);
+        m_probe.waitIdle();
+        EXPECT_EQ(m_probe.workerError("a440.mp3"), FileNotFound);
         EXPECT_EQ(peakLevel(renderSeconds(*m_engine, 0.2), 0, framesOf(0.2)), 0.0f);
         // A name with a folder part is taken as it stands, relative or absolute.
         EXPECT_EQ(m_engine->play(m_dir.file("b660.mp3")), Ok);
         EXPECT_EQ(m_engine->play("../" + m_dir.path().substr(m_dir.path().rfind('/') + 1) + "/short.mp3"), Ok);
-        m_engine->waitIdle();
+        m_probe.waitIdle();
         const std::vector<float> mix = renderSeconds(*m_engine, 0.2);
         EXPECT_GT(level(mix, 660, 0.02, 0.15), kPresent);
         EXPECT_GT(level(mix, 550, 0.02, 0.15), kPresent);
@@ -220,7 +226,7 @@ TEST_F(Playback, NamesAreFoundInTheWorkingDirectoryOfThePlay)
     EXPECT_EQ(m_engine->play("a440.mp3"), Ok);
     {
         WorkingDirectory other(elsewhere.path());
-        m_engine->waitIdle();
+        m_probe.waitIdle();
         EXPECT_GT(level(renderSeconds(*m_engine, 0.2), 440, 0.02, 0.15), kPresent);
     }
     EXPECT_EQ(m_dir.listing(), before);  // nothing is ever written
@@ -233,15 +239,16 @@ TEST_F(Playback, OtherSampleRatesAreResampledToTheOutput)
     m_dir.write("low.mp3", sineMp3(440, 0.5, 22050));
     for (const char* name : {"slow.mp3", "low.mp3"}) {
         auto engine = manualEngine();
+        EngineProbe probe(*engine);
         engine->play(name);
-        engine->waitIdle();
+        probe.waitIdle();
         const std::vector<float> mix = renderSeconds(*engine, 0.7);
         EXPECT_GT(level(mix, 440, 0.05, 0.4), kPresent) << name;
         EXPECT_LT(level(mix, 440.0 * 48000 / 44100, 0.05, 0.4), 0.05) << name;
         // The tone lasts its half second at the new rate, give or take an MP3 frame of edge.
         EXPECT_GT(peakLevel(mix, framesOf(0.48), framesOf(0.01)), 0.1f) << name;
         EXPECT_EQ(peakLevel(mix, framesOf(0.52), framesOf(0.15)), 0.0f) << name;
-        EXPECT_EQ(engine->status(name), PlaybackStatus::Finished) << name;
+        EXPECT_EQ(probe.status(name), PlaybackStatus::Finished) << name;
     }
 }
 
@@ -252,11 +259,12 @@ TEST_F(Playback, SilenceAfterLimitingLeavesTheNextSoundAsAFreshEngineWould)
     m_dir.write("loud300.mp3", sineMp3(300, 0.3, kRate, 0.9f));
     m_dir.write("loud450.mp3", sineMp3(450, 0.3, kRate, 0.9f));
     auto loudPair = [](AudioEngine& engine) {
+        EngineProbe probe(engine);
         engine.close("loud300.mp3");
         engine.close("loud450.mp3");
         engine.play("loud300.mp3");
         engine.play("loud450.mp3");
-        engine.waitIdle();
+        probe.waitIdle();
         return renderSeconds(engine, 0.35);
     };
     const std::vector<float> fresh = loudPair(*m_engine);
@@ -274,7 +282,7 @@ TEST_F(Playback, LoudOverlapsAreLimitedNotClipped)
     for (const double hz : tones)
         m_dir.write(std::to_string(static_cast<int>(hz)) + ".mp3", sineMp3(hz, 1.0, kRate, 0.9f));
     for (const double hz : tones) m_engine->play(std::to_string(static_cast<int>(hz)) + ".mp3");
-    m_engine->waitIdle();
+    m_probe.waitIdle();
     const std::vector<float> mix = renderSeconds(*m_engine, 0.8);
     EXPECT_LE(peakLevel(mix, 0, framesOf(0.8)), Limiter::kCeiling + 1e-6f);
     for (const double hz : tones) EXPECT_GT(level(mix, hz, 0.3, 0.4), 0.1) << hz;

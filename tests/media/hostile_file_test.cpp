@@ -48,13 +48,13 @@ TEST(HostileFiles, IsRefusedWithoutHoldingUpAnotherPlayOrClose)
         SCOPED_TRACE(file.name);
         dir.write(file.name, file.make());
         auto engine = manualEngine();
+        EngineProbe probe(*engine);
         EXPECT_EQ(engine->play(file.name), Ok);
         EXPECT_EQ(engine->play("tone.mp3"), Ok);
         EXPECT_EQ(engine->play("song.mid"), Ok);
-        ASSERT_TRUE(
-            engine->waitUntil([&] { return engine->status(file.name) == PlaybackStatus::Failed; }, kRefusalGuard));
-        EXPECT_EQ(engine->workerError(file.name), UnplayableFile);
-        engine->waitIdle();
+        ASSERT_TRUE(probe.waitUntil([&] { return probe.status(file.name) == PlaybackStatus::Failed; }, kRefusalGuard));
+        EXPECT_EQ(probe.workerError(file.name), UnplayableFile);
+        probe.waitIdle();
 
         std::vector<float> mix;
         renderInto(*engine, mix, Mixer::kBlockFrames);

@@ -1,14 +1,17 @@
 // Outputs that pull the mix on their own: SDL's dummy driver, the fall-back to it when the chosen driver
 // does not open, and our paced thread; playbacks run their course and finish on each, in real time, and
-// a shutdown stops them, and each closes after a spell of silence and opens again for the next play.
+// a shutdown stops them, and each closes after a spell of silence and opens again for the next play;
+// an output the engine's owner makes stands in for them, and closes so only if its maker lets it.
 
 #include "EngineHarness.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
+#include "media/PacedOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -27,11 +30,12 @@ protected:
     // Plays the blip and waits for its end, which only an output running on its own can bring.
     static void playsToTheEnd(AudioEngine& engine)
     {
+        EngineProbe probe(engine);
         EXPECT_EQ(engine.play("blip.mp3"), Ok);
-        engine.waitIdle();
-        EXPECT_TRUE(engine.waitUntil([&] { return engine.status("blip.mp3") == PlaybackStatus::Finished; },
-                                     std::chrono::seconds(10)));
-        EXPECT_GE(engine.framesRendered(), static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
+        probe.waitIdle();
+        EXPECT_TRUE(probe.waitUntil([&] { return probe.status("blip.mp3") == PlaybackStatus::Finished; },
+                                    std::chrono::seconds(10)));
+        EXPECT_GE(probe.framesRendered(), static_cast<std::uint64_t>(0.2 * probe.sampleRate()));
     }
 
     static EngineConfig config(OutputKind kind)
@@ -50,9 +54,10 @@ TEST_F(AudioDevice, SdlDummyDriverPlaysToTheEnd)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
-    engine.waitIdle();
-    EXPECT_EQ(engine.outputName(), "dummy");
-    EXPECT_GT(engine.sampleRate(), 0);
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    EXPECT_EQ(probe.outputName(), "dummy");
+    EXPECT_GT(probe.sampleRate(), 0);
     playsToTheEnd(engine);
 }
 
@@ -60,8 +65,9 @@ TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioEngine engine(config(OutputKind::System));
-    engine.waitIdle();
-    ASSERT_EQ(engine.outputName(), "dummy");
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    ASSERT_EQ(probe.outputName(), "dummy");
     for (const int signal : {SIGINT, SIGTERM}) {
         struct sigaction current {};
         ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
@@ -73,17 +79,19 @@ TEST_F(AudioDevice, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
 {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioEngine engine(config(OutputKind::System));
-    engine.waitIdle();
-    EXPECT_EQ(engine.outputName(), "dummy");
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    EXPECT_EQ(probe.outputName(), "dummy");
     playsToTheEnd(engine);
 }
 
 TEST_F(AudioDevice, PacedThreadPlaysToTheEnd)
 {
     AudioEngine engine(config(OutputKind::Paced));
-    engine.waitIdle();
-    EXPECT_EQ(engine.outputName(), "paced");
-    EXPECT_EQ(engine.sampleRate(), 48000);
+    EngineProbe probe(engine);
+    probe.waitIdle();
+    EXPECT_EQ(probe.outputName(), "paced");
+    EXPECT_EQ(probe.sampleRate(), 48000);
     playsToTheEnd(engine);
 }
 
@@ -96,31 +104,82 @@ TEST_F(AudioDevice, OutputClosesWhenSilentAndOpensForTheNextPlay)
         quick.outputIdle = std::chrono::milliseconds(50);
         quick.soundfont = m_dir.file("no-such-soundfont.sf2");
         AudioEngine engine(quick);
-        engine.waitIdle();
-        ASSERT_EQ(engine.outputName(), name);
+        EngineProbe probe(engine);
+        probe.waitIdle();
+        ASSERT_EQ(probe.outputName(), name);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
-            const std::uint64_t before = engine.framesRendered();
+            EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
+            const std::uint64_t before = probe.framesRendered();
             EXPECT_EQ(engine.play("blip.mp3"), Ok);
-            engine.waitIdle();
-            EXPECT_TRUE(engine.outputOpen());
-            EXPECT_TRUE(engine.waitUntil([&] { return engine.status("blip.mp3") == PlaybackStatus::Finished; },
-                                         std::chrono::seconds(10)));
-            EXPECT_GE(engine.framesRendered() - before, static_cast<std::uint64_t>(0.2 * engine.sampleRate()));
-            EXPECT_EQ(engine.sampleRate(), 48000);
+            probe.waitIdle();
+            EXPECT_TRUE(probe.outputOpen());
+            EXPECT_TRUE(probe.waitUntil([&] { return probe.status("blip.mp3") == PlaybackStatus::Finished; },
+                                        std::chrono::seconds(10)));
+            EXPECT_GE(probe.framesRendered() - before, static_cast<std::uint64_t>(0.2 * probe.sampleRate()));
+            EXPECT_EQ(probe.sampleRate(), 48000);
         }
         // A file that turns out unplayable does not open it; a song that fails only once the output has
         // opened for it (its soundfont is missing) lets it close again.
-        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
         EXPECT_EQ(engine.play("noise.mp3"), Ok);
-        engine.waitIdle();
-        EXPECT_EQ(engine.status("noise.mp3"), PlaybackStatus::Failed);
-        EXPECT_FALSE(engine.outputOpen());
+        probe.waitIdle();
+        EXPECT_EQ(probe.status("noise.mp3"), PlaybackStatus::Failed);
+        EXPECT_FALSE(probe.outputOpen());
         EXPECT_EQ(engine.play("song.mid"), Ok);
-        engine.waitIdle();
-        EXPECT_EQ(engine.status("song.mid"), PlaybackStatus::Failed);
-        EXPECT_TRUE(engine.waitUntil([&] { return !engine.outputOpen(); }, std::chrono::seconds(10)));
+        probe.waitIdle();
+        EXPECT_EQ(probe.status("song.mid"), PlaybackStatus::Failed);
+        EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
+    }
+}
+
+TEST_F(AudioDevice, MadeOutputStandsInForTheKindsAndClosesWhenSilentOnlyIfItsMakerLetsIt)
+{
+    std::atomic<int> made{0};
+    std::atomic<int> askedRate{0};
+    OutputMaker paced;  // an output of the owner's own that pulls the mix itself
+    paced.make = [&](int rate) -> std::unique_ptr<AudioOutput> {
+        ++made;
+        askedRate = rate;
+        return std::make_unique<PacedOutput>(rate);
+    };
+    paced.name = "made";
+    const struct {
+        OutputMaker maker;
+        bool closes;
+    } cases[] = {{paced, true}, {manualOutput(), false}};
+    for (const auto& [maker, closes] : cases) {
+        SCOPED_TRACE(maker.name);
+        made = 0;
+        EngineConfig quick = config(OutputKind::System);  // the made output wins over the kind
+        quick.madeOutput = maker;
+        quick.sampleRate = 44100;
+        quick.outputIdle = std::chrono::milliseconds(50);
+        AudioEngine engine(quick);
+        EngineProbe probe(engine);
+        probe.waitIdle();
+        EXPECT_EQ(probe.outputName(), maker.name);
+        EXPECT_EQ(probe.sampleRate(), 44100);
+        EXPECT_EQ(engine.play("blip.mp3"), Ok);
+        probe.waitIdle();
+        if (closes) {
+            EXPECT_EQ(made.load(), 1);
+            EXPECT_EQ(askedRate.load(), 44100);
+            EXPECT_TRUE(probe.waitUntil([&] { return probe.status("blip.mp3") == PlaybackStatus::Finished; },
+                                        std::chrono::seconds(10)));
+            EXPECT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::seconds(10)));
+            EXPECT_EQ(engine.play("blip.mp3"), Ok);
+            probe.waitIdle();
+            EXPECT_TRUE(probe.outputOpen());
+            EXPECT_EQ(made.load(), 2);  // made again, for the rate it had
+            EXPECT_EQ(askedRate.load(), 44100);
+        } else {
+            std::vector<float> mix(2 * 44100);
+            probe.render(mix.data(), 44100);
+            EXPECT_EQ(probe.status("blip.mp3"), PlaybackStatus::Finished);
+            // It has no thread of its own to put to sleep: it stays open through the silence.
+            EXPECT_FALSE(probe.waitUntil([&] { return !probe.outputOpen(); }, std::chrono::milliseconds(300)));
+        }
     }
 }
 
@@ -129,10 +188,11 @@ TEST_F(AudioDevice, EngineShutsDownWhileSounding)
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));
     auto engine = std::make_unique<AudioEngine>(config(OutputKind::System));
+    EngineProbe probe(*engine);
     EXPECT_EQ(engine->play("long.mp3"), Ok);
-    engine->waitIdle();
-    EXPECT_TRUE(engine->waitUntil([&] { return engine->status("long.mp3") == PlaybackStatus::Sounding; },
-                                  std::chrono::seconds(10)));
+    probe.waitIdle();
+    EXPECT_TRUE(probe.waitUntil([&] { return probe.status("long.mp3") == PlaybackStatus::Sounding; },
+                                std::chrono::seconds(10)));
     engine.reset();  // joins the worker and closes the device with the sound still going
 }
 
@@ -141,14 +201,15 @@ TEST_F(AudioDevice, ShutdownStopsTheOutputAndTheWorkerWithinItsLimit)
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     m_dir.write("long.mp3", fixtures::sineMp3(440, 5.0));
     AudioEngine engine(config(OutputKind::System));
+    EngineProbe probe(engine);
     EXPECT_EQ(engine.play("long.mp3"), Ok);
-    engine.waitIdle();
-    ASSERT_TRUE(engine.waitUntil([&] { return engine.status("long.mp3") == PlaybackStatus::Sounding; },
-                                 std::chrono::seconds(10)));
+    probe.waitIdle();
+    ASSERT_TRUE(probe.waitUntil([&] { return probe.status("long.mp3") == PlaybackStatus::Sounding; },
+                                std::chrono::seconds(10)));
     EXPECT_TRUE(engine.shutdown(std::chrono::seconds(10)));
-    const std::uint64_t frames = engine.framesRendered();
+    const std::uint64_t frames = probe.framesRendered();
     // The dummy driver would have called for more within a block's time (about 21 ms) were it running.
-    EXPECT_FALSE(engine.waitUntil([&] { return engine.framesRendered() != frames; }, std::chrono::milliseconds(100)));
+    EXPECT_FALSE(probe.waitUntil([&] { return probe.framesRendered() != frames; }, std::chrono::milliseconds(100)));
 }
 
 }  // namespace

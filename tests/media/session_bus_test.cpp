@@ -89,8 +89,9 @@ TEST(SessionBus, SdlsAudioStartForksNothingWithoutABus)
         EngineConfig config;
         config.output = OutputKind::System;
         AudioEngine engine(config);
-        engine.waitIdle();  // SDL's audio is initialised and its device open
-        EXPECT_EQ(engine.outputName(), "dummy");
+        EngineProbe probe(engine);
+        probe.waitIdle();  // SDL's audio is initialised and its device open
+        EXPECT_EQ(probe.outputName(), "dummy");
     }
     ::sigaction(SIGCHLD, &previous, nullptr);
     EXPECT_EQ(g_children.load(), 0);  // libdbus's bus launcher is a child that ends before the open returns

@@ -1,11 +1,11 @@
 #pragma once
 // The output for tests and benchmarks, where the caller renders the mix itself.
 
-#include "media/AudioOutput.h"
+#include "media/EngineConfig.h"
 
-namespace media {
+namespace media::testing {
 
-// An output that never calls render() itself: the test calls AudioEngine::render, sample by sample.
+// An output that never calls render() itself: the test renders the mix through its EngineProbe.
 class ManualOutput final : public AudioOutput {
 public:
     explicit ManualOutput(int sampleRate) : m_sampleRate(sampleRate) {}
@@ -17,4 +17,8 @@ private:
     int m_sampleRate;
 };
 
-}  // namespace media
+// For EngineConfig::madeOutput: a ManualOutput named "manual", kept open through silence, since it has
+// no thread of its own to put to sleep.
+OutputMaker manualOutput();
+
+}  // namespace media::testing
