@@ -114,6 +114,16 @@ poll() {
   done
 }
 
+# Stops a server whose pid is in the variable NAME and clears it; the server is no child of this shell
+# (the common cleanup waits for every child before its hooks run), so it is polled until it is gone.
+stop_server() {
+  local name=$1 pid=${!1}
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null
+  POLL_TIMEOUT=10 poll eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null
+  printf -v "$name" '%s' ''
+}
+
 # ---- the X server and the game ------------------------------------------------------------------------
 
 # Starts Xvfb on a display number it picks itself.

@@ -11,13 +11,7 @@ PULSE_DIR=$E2E_TMP/pulse
 mkdir -m 0700 "$PULSE_DIR"
 SINK=tamaroku_e2e
 PULSE_PID=
-# The server is no child of this shell (the common cleanup waits for every child before its hooks run).
-stop_pulse() {
-  [ -n "$PULSE_PID" ] || return 0
-  kill "$PULSE_PID" 2>/dev/null
-  POLL_TIMEOUT=10 poll eval '! kill -0 "$PULSE_PID" 2>/dev/null' || kill -KILL "$PULSE_PID" 2>/dev/null
-  PULSE_PID=
-}
+stop_pulse() { stop_server PULSE_PID; }
 E2E_CLEANUP_HOOKS+=(stop_pulse)
 
 # Everything the server and its clients read lives in the private folder: no user's server is touched.

@@ -9,13 +9,7 @@ command -v weston >/dev/null && command -v weston-screenshooter >/dev/null ||
 
 SOCKET=tamaroku-e2e-$$
 WESTON_PID=
-# weston is no child of this shell (the common cleanup waits for every child before its hooks run).
-stop_weston() {
-  [ -n "$WESTON_PID" ] || return 0
-  kill "$WESTON_PID" 2>/dev/null
-  POLL_TIMEOUT=10 poll eval '! kill -0 "$WESTON_PID" 2>/dev/null' || kill -KILL "$WESTON_PID" 2>/dev/null
-  WESTON_PID=
-}
+stop_weston() { stop_server WESTON_PID; }
 E2E_CLEANUP_HOOKS+=(stop_weston)
 
 step "a headless weston starts on a socket of its own"
