@@ -23,12 +23,12 @@ SAMPLES="$E2E_ARTIFACTS/samples.txt"
 # One line of PID's memory in KiB: VmRSS RssAnon RssFile RssShmem VmHWM (empty once it has gone).
 memory_of() {
   local key value rss=0 anon=0 file=0 shmem=0 hwm=0
-  while read -r key value _; do
+  { while read -r key value _; do
     case $key in
       VmRSS:) rss=$value ;; RssAnon:) anon=$value ;; RssFile:) file=$value ;;
       RssShmem:) shmem=$value ;; VmHWM:) hwm=$value ;;
     esac
-  done <"/proc/$1/status" 2>/dev/null || return 0
+  done <"/proc/$1/status"; } 2>/dev/null || return 0
   echo "$rss $anon $file $shmem $hwm"
 }
 
