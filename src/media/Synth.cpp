@@ -72,13 +72,6 @@ std::unique_ptr<Synth> Synth::createSharing(const Synth& owner)
     return synth;
 }
 
-void Synth::handOverSoundfont(Synth& holder, Synth& borrower)
-{
-    // Only who frees it changes: each synthesizer keeps the soundfont in its stack as before.
-    holder.m_borrowed = borrower.m_borrowed;
-    borrower.m_borrowed = nullptr;
-}
-
 Synth::~Synth()
 {
     // A borrowed soundfont stays with its owner: FluidSynth would otherwise free it with this synthesizer.

@@ -32,9 +32,6 @@ public:
     // A synthesizer at `owner`'s rate playing the soundfont `owner` loaded, without loading it again; `owner`
     // must outlive it. nullptr when FluidSynth fails. Thread-safety: the thread that owns the synthesizers.
     static std::unique_ptr<Synth> createSharing(const Synth& owner);
-    // Makes `borrower`, which plays the soundfont `holder` holds, its holder instead, so that `holder` may go
-    // first. Thread-safety: the thread that owns the synthesizers; `borrower` may be sounding.
-    static void handOverSoundfont(Synth& holder, Synth& borrower);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;

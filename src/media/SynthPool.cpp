@@ -40,10 +40,7 @@ void SynthPool::load()
         const std::lock_guard lock(m_mutex);
         m_owner = made.empty() ? nullptr : made.front().get();
         m_created = made.size();
-        for (auto& synth : made) {
-            m_all.push_back(synth.get());
-            m_free.push_back(std::move(synth));
-        }
+        for (auto& synth : made) m_free.push_back(std::move(synth));
     }
     m_state.store(made.empty() ? State::Failed : State::Ready, std::memory_order_release);
     // The soundfont's parse tables (~2.7 MiB for TimGM6mb) are freed once its presets are built, below the
@@ -59,7 +56,6 @@ void SynthPool::freeAll()
         const std::lock_guard lock(m_mutex);
         gone.swap(m_free);
         m_created -= gone.size();
-        for (const auto& synth : gone) m_all.erase(std::find(m_all.begin(), m_all.end(), synth.get()));
         owner = m_owner;
         if (m_created == 0) m_owner = nullptr;
     }
@@ -92,7 +88,6 @@ std::unique_ptr<Synth> SynthPool::acquire()
     if (synth) {
         const std::lock_guard lock(m_mutex);
         ++m_created;
-        m_all.push_back(synth.get());
     }
     return synth;
 }
@@ -100,24 +95,8 @@ std::unique_ptr<Synth> SynthPool::acquire()
 void SynthPool::release(std::unique_ptr<Synth> synth)
 {
     if (!synth) return;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_created <= m_initialSize) {
-            m_free.push_back(std::move(synth));
-            return;
-        }
-        // One made because songs sounded together: it goes now rather than idle until all MIDI has ended.
-        // When it holds the soundfont, a synthesizer still in the pool's hands keeps it from here on.
-        --m_created;
-        m_all.erase(std::find(m_all.begin(), m_all.end(), synth.get()));
-        if (synth.get() == m_owner) {
-            Synth* heir = m_all.front();
-            Synth::handOverSoundfont(*synth, *heir);
-            m_owner = heir;
-        }
-    }
-    synth.reset();
-    malloc_trim(0);  // its voices are small blocks that would otherwise stay in the heap's free lists
+    const std::lock_guard lock(m_mutex);
+    m_free.push_back(std::move(synth));
 }
 
 }  // namespace media

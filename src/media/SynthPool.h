@@ -1,7 +1,6 @@
 #pragma once
 // The synthesizers for MIDI playbacks: the first loads the soundfont, the others play it without a copy of
-// their own; more are made on demand, each lent to one playback at a time and reset when it comes back, and
-// those beyond the first few freed then.
+// their own; more are made on demand, each lent to one playback at a time and reset when it comes back.
 // When no MIDI sounds for a while, all of them and the soundfont go, and the next MIDI play loads anew.
 
 #include "media/Synth.h"
@@ -36,8 +35,7 @@ public:
     // A free synthesizer, or a new one when all are lent; nullptr when the soundfont did not load.
     // Thread-safety: the worker only, after load() has finished.
     std::unique_ptr<Synth> acquire();
-    // Takes a synthesizer back; it must already be reset. Beyond the number made at the load, it is freed
-    // instead of kept (one made for songs sounding together costs megabytes). Thread-safety: the worker only.
+    // Takes a synthesizer back; it must already be reset. Thread-safety: the worker only.
     void release(std::unique_ptr<Synth> synth);
 
     std::size_t created() const
@@ -61,8 +59,7 @@ private:
     std::atomic<State> m_state{State::Loading};
     mutable std::mutex m_mutex;  // load() fills m_free on the loading thread; the worker takes from it later
     std::vector<std::unique_ptr<Synth>> m_free;
-    const Synth* m_owner = nullptr;  // the one that holds the soundfont, in m_free or lent; freed last
-    std::vector<Synth*> m_all;       // every one made and not freed, in m_free or lent
+    const Synth* m_owner = nullptr;  // the one that loaded the soundfont, in m_free or lent; freed last
     std::size_t m_created = 0;
 };
 

@@ -1,8 +1,7 @@
 // MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
 // own, a song ends when its events are sent and it has gone quiet, a play that comes before the
 // soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait,
-// the soundfont goes once MIDI has ended and loads again for the next song, a synthesizer made for songs
-// sounding together goes when its song ends, and the soundfont's load starts no threads.
+// the soundfont goes once MIDI has ended and loads again for the next song, and its load starts no threads.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -218,39 +217,6 @@ TEST_F(MidiPlayback, SoundfontGoesOnceMidiHasEndedAndLoadsAgainForTheNextSong)
         EXPECT_TRUE(engine.waitUntil([&] { return engine.soundfontState() == SynthPool::State::Loading; },
                                      std::chrono::seconds(10)));
         EXPECT_EQ(engine.synthsCreated(), 0u);
-    }
-}
-
-// With one synthesizer made at the load, the second one made for a song sounding with another goes when its
-// song ends, the one that loaded the soundfont too: the song still sounding plays on, and the soundfont goes
-// with the last synthesizer.
-TEST_F(MidiPlayback, ASynthesizerMadeForSongsTogetherGoesWhenItsSongEnds)
-{
-    m_dir.write("long.mid", singleNoteMidi(kFlute, 76, 0, 3000));
-    struct Order {
-        const char* first;  // played first, so it has the synthesizer that loaded the soundfont
-        const char* second;
-    };
-    for (const Order order : {Order{"a.mid", "long.mid"}, Order{"long.mid", "a.mid"}}) {
-        SCOPED_TRACE(order.first);
-        EngineConfig config = manualConfig();
-        config.synths = 1;
-        config.midiKeep = std::chrono::milliseconds(20);
-        AudioEngine engine(config);
-        engine.play(order.first);
-        engine.waitIdle();
-        ASSERT_TRUE(engine.waitUntil([&] { return engine.synthsLent() == 1; }, std::chrono::seconds(10)));
-        engine.play(order.second);
-        engine.waitIdle();
-        ASSERT_EQ(engine.synthsCreated(), 2u);
-        std::vector<float> mix;
-        ASSERT_GT(renderUntilFinished(engine, "a.mid", mix, 5.0), 0u);
-        EXPECT_TRUE(engine.waitUntil([&] { return engine.synthsCreated() == 1; }, std::chrono::seconds(10)));
-        EXPECT_EQ(engine.synthsLent(), 1u);
-        const double aEnded = static_cast<double>(mix.size() / 2) / kRate;
-        ASSERT_GT(renderUntilFinished(engine, "long.mid", mix, 8.0), 0u);
-        EXPECT_GT(level(mix, kE5, aEnded + 0.1, 0.5), kPresent);
-        EXPECT_TRUE(engine.waitUntil([&] { return engine.synthsCreated() == 0; }, std::chrono::seconds(10)));
     }
 }
 
