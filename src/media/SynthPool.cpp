@@ -20,9 +20,10 @@ void keepHeapTrimmable()
 }  // namespace
 
 SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initialSize)
-    : m_soundfont(std::move(soundfont)), m_sampleRate(sampleRate), m_initialSize(initialSize == 0 ? 1 : initialSize)
-{
-}
+    : m_soundfont(std::move(soundfont)),
+      m_sampleRate(sampleRate),
+      m_initialSize(initialSize == 0 ? 1 : initialSize)
+{}
 
 SynthPool::~SynthPool() { freeAll(); }
 
@@ -60,7 +61,8 @@ void SynthPool::freeAll()
         if (m_created == 0) m_owner = nullptr;
     }
     // The ones that borrow the soundfont go before the one that holds it.
-    std::stable_partition(gone.begin(), gone.end(), [owner](const std::unique_ptr<Synth>& s) { return s.get() != owner; });
+    std::stable_partition(gone.begin(), gone.end(),
+                          [owner](const std::unique_ptr<Synth>& s) { return s.get() != owner; });
     gone.clear();
 }
 
