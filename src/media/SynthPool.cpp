@@ -44,6 +44,9 @@ void SynthPool::load()
         for (auto& synth : made) m_free.push_back(std::move(synth));
     }
     m_state.store(made.empty() ? State::Failed : State::Ready, std::memory_order_release);
+    // The soundfont's parse tables (~2.7 MiB for TimGM6mb) are freed once its presets are built, below the
+    // presets in the heap where no automatic trim reaches: hand those pages back, after the plays may go.
+    malloc_trim(0);
 }
 
 void SynthPool::freeAll()
