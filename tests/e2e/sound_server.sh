@@ -63,8 +63,7 @@ start_x
 cd "$E2E_SOUNDS"
 
 step "the title music plays through SDL's pulseaudio driver as the game's stream"
-env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=pulseaudio PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" >>"$E2E_LOG" 2>&1 &
-GAME_PID=$!
+start_game SDL_AUDIODRIVER=pulseaudio
 find_window tamaroku 669x325 >/dev/null || fail "no title window"
 poll game_stream_shown || fail "the game (pid $GAME_PID) has no stream on the server; $(server_state)"
 expect_property application.name "タマロク"
@@ -80,10 +79,8 @@ awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "the sink's monitor h
 stop_game
 
 step "the user's own PULSE_PROP and SDL hint win over the game's"
-env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=pulseaudio PATH="$E2E_GAME_PATH" \
-  PULSE_PROP="application.icon_name='users-icon' tamaroku.test='kept'" SDL_AUDIO_DEVICE_APP_NAME="user's name" \
-  "$E2E_PROGRAM" >>"$E2E_LOG" 2>&1 &
-GAME_PID=$!
+start_game SDL_AUDIODRIVER=pulseaudio \
+  PULSE_PROP="application.icon_name='users-icon' tamaroku.test='kept'" SDL_AUDIO_DEVICE_APP_NAME="user's name"
 find_window tamaroku 669x325 >/dev/null || fail "no title window"
 poll game_stream_shown || fail "the game (pid $GAME_PID) has no stream on the server; $(server_state)"
 expect_property application.icon_name "users-icon"
@@ -94,8 +91,7 @@ stop_game
 
 step "without a sound server the game still shows its title and plays on"
 stop_pulse
-env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=pulseaudio PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" >>"$E2E_LOG" 2>&1 &
-GAME_PID=$!
+start_game SDL_AUDIODRIVER=pulseaudio
 find_window tamaroku 669x325 >/dev/null || fail "no title window without a sound server"
 # The output opens after the title's first picture; give it time to fail over, then the game must live.
 sleep 3
