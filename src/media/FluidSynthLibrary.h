@@ -24,6 +24,10 @@ namespace media {
     X(fluid_synth_get_sfont) \
     X(fluid_synth_add_sfont) \
     X(fluid_synth_remove_sfont) \
+    X(fluid_synth_get_sfont_by_id) \
+    X(new_fluid_defsfloader) \
+    X(fluid_sfloader_set_callbacks) \
+    X(fluid_synth_add_sfloader) \
     X(fluid_synth_write_float) \
     X(new_fluid_player) \
     X(delete_fluid_player) \

@@ -33,7 +33,8 @@ class TrackReader {
 public:
     TrackReader(const unsigned char* pos, const unsigned char* end) : m_pos(pos), m_end(end) {}
 
-    bool read(std::int64_t& ticks, std::vector<TempoChange>& tempos, std::vector<EventMark>& marks)
+    bool read(std::int64_t& ticks, std::vector<TempoChange>& tempos, std::vector<EventMark>& marks,
+              std::bitset<128>& programs)
     {
         ticks = 0;
         int running = 0;
@@ -62,6 +63,7 @@ public:
                     if (m_pos >= m_end || *m_pos >= 0x80) return false;
                     ++m_pos;
                 }
+                if ((status & 0xF0) == 0xC0) programs.set(m_pos[-1]);
                 continue;
             }
             running = 0;  // system exclusive and meta events cancel running status
@@ -208,7 +210,7 @@ std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
         if (std::equal(chunk, chunk + 4, "MTrk")) {
             std::int64_t ticks = 0;
             TrackReader reader(chunk + 8, chunk + 8 + length);
-            if (!reader.read(ticks, tempos, marks)) return std::nullopt;
+            if (!reader.read(ticks, tempos, marks, info.programs)) return std::nullopt;
             endTick = std::max(endTick, ticks);
             ++info.tracks;
         }

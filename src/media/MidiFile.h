@@ -2,6 +2,7 @@
 // Checks that bytes are a well-formed Standard MIDI File before FluidSynth sees them: FluidSynth's own
 // reader accepts garbage, reads events across chunk ends and divides by a zero tempo.
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
 
@@ -11,6 +12,7 @@ struct MidiInfo {
     int endTick = 0;       // the tick of the last event of the longest track
     double seconds = 0.0;  // how long the events last, by the file's tempo map
     int tracks = 0;
+    std::bitset<128> programs;  // every program a program change of the file names, on any channel
 };
 
 // Longest song we agree to play; anything longer is a corrupt time field, not music.

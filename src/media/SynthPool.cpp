@@ -17,6 +17,12 @@ void keepHeapTrimmable()
     std::call_once(once, [] { static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024)); });
 }
 
+ProgramSet withFirstProgram(ProgramSet programs)
+{
+    programs.set(0);  // every channel's program until the song changes it, and the fallback of any other
+    return programs;
+}
+
 }  // namespace
 
 SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initialSize)
@@ -27,43 +33,94 @@ SynthPool::SynthPool(std::string soundfont, double sampleRate, std::size_t initi
 
 SynthPool::~SynthPool() { freeAll(); }
 
+void SynthPool::want(const ProgramSet& programs)
+{
+    const std::lock_guard lock(m_mutex);
+    m_wanted |= programs;
+}
+
+bool SynthPool::bring(ProgramSet programs)
+{
+    programs &= ~m_loaded;
+    if (programs.none()) return true;
+    const SoundfontPart part = m_index->part(programs);
+    if (part.presets() > 0) {
+        _fluid_sfont_t* soundfont = m_keeper->load(part);
+        if (soundfont == nullptr) return false;
+        m_soundfonts.push_back(soundfont);
+    }
+    m_loaded |= programs;  // a program with no preset needs none: its songs fall back as with the whole file
+    return true;
+}
+
+bool SynthPool::lendAll(Synth& synth) const
+{
+    for (_fluid_sfont_t* soundfont : m_soundfonts) {
+        if (!synth.has(soundfont) && !synth.borrow(soundfont)) return false;
+    }
+    return true;
+}
+
 void SynthPool::load()
 {
     keepHeapTrimmable();
+    ProgramSet wanted;
+    {
+        const std::lock_guard lock(m_mutex);
+        wanted = withFirstProgram(m_wanted);
+        m_wanted.reset();
+    }
+    m_index = SoundfontIndex::open(m_soundfont);
+    m_keeper = Synth::createKeeper(m_sampleRate);
+    bool loaded = false;
+    if (m_keeper && m_index) {
+        loaded = bring(wanted);
+    } else if (m_keeper) {
+        if (_fluid_sfont_t* whole = m_keeper->load(m_soundfont)) {
+            m_soundfonts.push_back(whole);
+            m_loaded.set();
+            loaded = true;
+        }
+    }
     std::vector<std::unique_ptr<Synth>> made;
-    if (std::unique_ptr<Synth> owner = Synth::create(m_soundfont, m_sampleRate)) made.push_back(std::move(owner));
-    while (!made.empty() && made.size() < m_initialSize) {
-        std::unique_ptr<Synth> synth = Synth::createSharing(*made.front());
-        if (!synth) break;
+    while (loaded && made.size() < m_initialSize) {
+        std::unique_ptr<Synth> synth = Synth::createEmpty(m_sampleRate);
+        if (!synth || !lendAll(*synth)) break;
         made.push_back(std::move(synth));
+    }
+    if (made.empty()) {
+        m_soundfonts.clear();
+        m_loaded.reset();
+        m_keeper.reset();
+        m_index.reset();
     }
     {
         const std::lock_guard lock(m_mutex);
-        m_owner = made.empty() ? nullptr : made.front().get();
         m_created = made.size();
-        for (auto& synth : made) m_free.push_back(std::move(synth));
+        const Clock::time_point now = Clock::now();
+        for (auto& synth : made) m_free.push_back({std::move(synth), now});
     }
     m_state.store(made.empty() ? State::Failed : State::Ready, std::memory_order_release);
-    // The soundfont's parse tables (~2.7 MiB for TimGM6mb) are freed once its presets are built, below the
-    // presets in the heap where no automatic trim reaches: hand those pages back, after the plays may go.
+    // The soundfont's parse tables are freed once its presets are built, below the presets in the heap
+    // where no automatic trim reaches: hand those pages back, after the plays may go.
     malloc_trim(0);
 }
 
 void SynthPool::freeAll()
 {
-    std::vector<std::unique_ptr<Synth>> gone;
-    const Synth* owner = nullptr;
+    std::vector<Unused> gone;
     {
         const std::lock_guard lock(m_mutex);
         gone.swap(m_free);
         m_created -= gone.size();
-        owner = m_owner;
-        if (m_created == 0) m_owner = nullptr;
+        m_wanted.reset();
     }
-    // The ones that borrow the soundfont go before the one that holds it.
-    std::stable_partition(gone.begin(), gone.end(),
-                          [owner](const std::unique_ptr<Synth>& s) { return s.get() != owner; });
+    // The synthesizers give back what they borrowed before the keeper frees it.
     gone.clear();
+    m_soundfonts.clear();
+    m_loaded.reset();
+    m_keeper.reset();
+    m_index.reset();
 }
 
 void SynthPool::unload()
@@ -75,22 +132,30 @@ void SynthPool::unload()
     m_state.store(State::Loading, std::memory_order_release);
 }
 
-std::unique_ptr<Synth> SynthPool::acquire()
+std::unique_ptr<Synth> SynthPool::acquire(const ProgramSet& programs)
 {
     if (state() != State::Ready) return nullptr;
+    std::unique_ptr<Synth> synth;
     {
         const std::lock_guard lock(m_mutex);
         if (!m_free.empty()) {
-            std::unique_ptr<Synth> synth = std::move(m_free.back());
+            synth = std::move(m_free.back().synth);
             m_free.pop_back();
-            return synth;
         }
     }
-    std::unique_ptr<Synth> synth = m_owner != nullptr ? Synth::createSharing(*m_owner) : nullptr;
-    if (synth) {
+    if (!synth) {
+        synth = Synth::createEmpty(m_sampleRate);
+        if (!synth) return nullptr;
         const std::lock_guard lock(m_mutex);
         ++m_created;
     }
+    if (m_index) {
+        const std::size_t before = m_soundfonts.size();
+        static_cast<void>(bring(withFirstProgram(programs)));
+        if (m_soundfonts.size() > before) malloc_trim(0);
+    }
+    // A song whose presets do not load still plays, falling back as FluidSynth does for a missing preset.
+    static_cast<void>(lendAll(*synth));
     return synth;
 }
 
@@ -98,7 +163,31 @@ void SynthPool::release(std::unique_ptr<Synth> synth)
 {
     if (!synth) return;
     const std::lock_guard lock(m_mutex);
-    m_free.push_back(std::move(synth));
+    m_free.push_back({std::move(synth), Clock::now()});
+}
+
+std::optional<SynthPool::Clock::time_point> SynthPool::unusedSince() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::optional<Clock::time_point> oldest;
+    for (const Unused& unused : m_free) oldest = oldest ? std::min(*oldest, unused.since) : unused.since;
+    return oldest;
+}
+
+void SynthPool::freeUnusedSince(Clock::time_point time)
+{
+    std::vector<Unused> gone;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto stays = std::stable_partition(m_free.begin(), m_free.end(),
+                                                 [time](const Unused& unused) { return unused.since > time; });
+        gone.insert(gone.end(), std::make_move_iterator(stays), std::make_move_iterator(m_free.end()));
+        m_free.erase(stays, m_free.end());
+        m_created -= gone.size();
+    }
+    if (gone.empty()) return;
+    gone.clear();
+    malloc_trim(0);
 }
 
 }  // namespace media

@@ -210,6 +210,10 @@ void Worker::waitForWork()
         const auto at = m_midiQuietSince + m_config.midiKeep;
         due = due ? std::min(*due, at) : at;
     }
+    if (const auto since = unusedSynthSince()) {
+        const auto at = *since + m_config.midiKeep;
+        due = due ? std::min(*due, at) : at;
+    }
     if (m_outputWasIdle && m_config.outputIdle != EngineConfig::kNever) {
         const auto at = m_outputQuietSince + m_config.outputIdle;
         due = due ? std::min(*due, at) : at;
@@ -217,6 +221,12 @@ void Worker::waitForWork()
     if (!due) return m_signal.acquire();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
+}
+
+std::optional<Worker::Clock::time_point> Worker::unusedSynthSince() const
+{
+    if (m_config.midiKeep == EngineConfig::kNever || m_pool->state() != SynthPool::State::Ready) return std::nullopt;
+    return m_pool->unusedSince();
 }
 
 void Worker::releaseWhenIdle()
@@ -229,6 +239,9 @@ void Worker::releaseWhenIdle()
         m_pool->unload();
         m_midiWasIdle = false;
     }
+    // While other MIDI plays on, a synthesizer nothing has used for as long goes by itself.
+    if (const auto since = unusedSynthSince(); since && now - *since >= m_config.midiKeep)
+        m_pool->freeUnusedSince(now - m_config.midiKeep);
 
     const bool outputIdle =
         m_output && m_outputSleeps && m_outstanding == 0 && m_overflow.empty() && m_deferred.empty();
@@ -276,6 +289,7 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
     request.midi = *info;
     ensureOutput();  // now, so that it is running by the time the soundfont has loaded
     if (m_pool->state() == SynthPool::State::Loading) {
+        m_pool->want(info->programs);
         if (!m_loadAsked) m_loadSoon.release();  // once: a second wake-up could load it again after it went
         m_loadAsked = true;
         return m_deferred.push_back(std::move(boxed));
@@ -286,7 +300,7 @@ void Worker::handle(std::unique_ptr<PlayRequest> boxed)
 void Worker::startMidi(PlayRequest& request)
 {
     if (request.control->closeRequested.load()) return;
-    std::unique_ptr<Synth> synth = m_pool->acquire();  // nullptr when the soundfont did not load
+    std::unique_ptr<Synth> synth = m_pool->acquire(request.midi.programs);  // nullptr when the soundfont did not load
     if (!synth) return fail(request, UnplayableFile);
     auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
     const int error = voice->start(request.bytes, request.midi);

@@ -74,6 +74,8 @@ private:
     void closeOutput();
     void waitForWork();
     void releaseWhenIdle();
+    // Since when the longest-unused synthesizer of a loaded pool has waited, when it is due to go at all.
+    std::optional<Clock::time_point> unusedSynthSince() const;
     void handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);

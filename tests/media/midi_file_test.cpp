@@ -37,6 +37,18 @@ TEST(MidiParsing, WellFormedFileGivesItsLength)
     EXPECT_EQ(info->tracks, 1);
 }
 
+TEST(MidiParsing, NamesEveryProgramItsProgramChangesChoose)
+{
+    MidiTrack first = noteTrack();  // program 73 on channel 0
+    MidiTrack second;
+    // 0xC9 runs on for the second change, and a bank select chooses no program of its own.
+    second.event(0, {0xB1, 0x00, 0x08}).event(0, {0xC9, 25}).raw({0x00, 0x7F}).program(5, 3, 0).end();
+    const auto info = inspect(midiFile({first, second}));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->programs, std::bitset<128>().set(73).set(25).set(127).set(0));
+    EXPECT_TRUE(inspect(midiFile({MidiTrack().noteOn(0, 0, 60).noteOff(10, 0, 60).end()}))->programs.none());
+}
+
 TEST(MidiParsing, TempoChangesInAnyTrackShapeTheSeconds)
 {
     MidiTrack conductor;

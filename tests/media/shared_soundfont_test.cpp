@@ -1,17 +1,24 @@
-// A synthesizer that plays the soundfont another one loaded renders every song of the sound pack, and a
-// dense General MIDI chord of 64 notes, sample for sample as one that loaded the soundfont itself.
+// A synthesizer that plays the soundfont another one loaded, or only the part of it a song can choose,
+// renders every song of the sound pack, a dense General MIDI chord of 64 notes and every program and drum
+// of the soundfont sample for sample as one that loaded the whole soundfont itself; the pool loads each
+// program's part once and lends it to all its synthesizers; a file that cannot be taken apart loads whole.
 
 #include "fixtures/MidiFixture.h"
 #include "media/MidiFile.h"
 #include "media/MidiVoice.h"
 #include "media/PlaybackControl.h"
+#include "media/SoundfontIndex.h"
 #include "media/Synth.h"
+#include "media/SynthPool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -22,8 +29,8 @@ namespace {
 constexpr int kRate = 48000;
 using Bytes = std::vector<unsigned char>;
 
-// The whole song on `synth`, to the frame at which the voice says it has ended.
-std::vector<float> renderWhole(std::unique_ptr<Synth> synth, const Bytes& song)
+// The same on a synthesizer lent by a pool, handed back to `synth` afterwards.
+std::vector<float> renderLent(std::unique_ptr<Synth>& synth, const Bytes& song)
 {
     const std::optional<MidiInfo> info = inspectMidi(song.data(), song.size());
     EXPECT_TRUE(info.has_value());
@@ -37,8 +44,12 @@ std::vector<float> renderWhole(std::unique_ptr<Synth> synth, const Bytes& song)
         mix.insert(mix.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(2 * got));
         if (got < 1024) break;
     }
+    synth = voice.takeSynth();
     return mix;
 }
+
+// The whole song on `synth`, to the frame at which the voice says it has ended.
+std::vector<float> renderWhole(std::unique_ptr<Synth> synth, const Bytes& song) { return renderLent(synth, song); }
 
 Bytes readFile(const std::string& path)
 {
@@ -72,6 +83,36 @@ std::vector<Song> songs()
     return all;
 }
 
+// How many samples of two renders differ (every one when their lengths do).
+std::size_t differing(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+}
+
+ProgramSet programsOf(const Bytes& song)
+{
+    const std::optional<MidiInfo> info = inspectMidi(song.data(), song.size());
+    return info ? info->programs : ProgramSet();
+}
+
+// Every program in turn on channel 0 (in bank 0, and again asking for a variation bank), each with a drum
+// of the standard kit on channel 9 and a kit chosen by program on channel 10.
+Bytes everyProgram()
+{
+    fixtures::MidiTrack track;
+    for (int program = 0; program < 128; ++program) {
+        track.event(0, {0xB0, 0x00, static_cast<unsigned char>(program % 2 == 0 ? 0 : 8)});
+        track.program(0, 0, program).program(0, 10, program);
+        track.noteOn(0, 0, 48 + program % 36).noteOn(0, 9, 35 + program % 47).noteOn(0, 10, 40);
+        track.noteOff(120, 0, 48 + program % 36).noteOff(0, 9, 35 + program % 47).noteOff(0, 10, 40);
+    }
+    track.end(10);
+    return fixtures::midiFile({track}, 0);
+}
+
 TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
 {
     const std::string soundfont = defaultSoundfontPath();
@@ -91,6 +132,150 @@ TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
         for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != shared[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+TEST(SoundfontParts, RenderEverySongAsTheWholeSoundfontDoes)
+{
+    const std::unique_ptr<SoundfontIndex> index = SoundfontIndex::open(defaultSoundfontPath());
+    ASSERT_NE(index, nullptr);
+    const std::uint64_t wholeSamples = index->part(ProgramSet().set()).sampleBytes();
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.name);
+        const SoundfontPart part = index->part(programsOf(song.bytes) | ProgramSet().set(0));
+        EXPECT_LT(part.sampleBytes(), wholeSamples / 2);
+        std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
+        ASSERT_NE(synth, nullptr);
+        ASSERT_NE(synth->load(part), nullptr);
+        const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), song.bytes);
+        ASSERT_GT(whole.size(), 2u * kRate / 2);
+        EXPECT_EQ(differing(renderWhole(std::move(synth), song.bytes), whole), 0u);
+    }
+}
+
+TEST(SoundfontParts, StackedPartsSoundEveryProgramAndKitAsTheWholeSoundfont)
+{
+    const std::unique_ptr<SoundfontIndex> index = SoundfontIndex::open(defaultSoundfontPath());
+    ASSERT_NE(index, nullptr);
+    std::unique_ptr<Synth> parts = Synth::createEmpty(kRate);
+    ASSERT_NE(parts, nullptr);
+    std::size_t presets = 0;
+    for (int group = 0; group < 4; ++group) {
+        ProgramSet programs;
+        for (int program = group; program < 128; program += 4) programs.set(static_cast<std::size_t>(program));
+        const SoundfontPart part = index->part(programs);
+        presets += part.presets();
+        ASSERT_NE(parts->load(part), nullptr);
+    }
+    EXPECT_EQ(presets, index->presetCount());
+    const Bytes sweep = everyProgram();
+    const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), sweep);
+    ASSERT_GT(whole.size(), 2u * 15 * kRate);
+    EXPECT_EQ(differing(renderWhole(std::move(parts), sweep), whole), 0u);
+}
+
+TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
+{
+    const std::vector<Song> all = songs();
+    const Bytes& first = all[0].bytes;   // battle03
+    const Bytes& second = all[1].bytes;  // boss07: some of its programs are battle03's, some not
+    ASSERT_TRUE((programsOf(second) & ~programsOf(first)).any());
+    ASSERT_TRUE((programsOf(second) & programsOf(first)).any());
+    SynthPool pool(defaultSoundfontPath(), kRate, 1);
+    pool.want(programsOf(first));
+    pool.load();
+    ASSERT_EQ(pool.state(), SynthPool::State::Ready);
+    EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | ProgramSet().set(0));
+    EXPECT_EQ(pool.soundfonts(), 1u);
+
+    std::unique_ptr<Synth> playing = pool.acquire(programsOf(first));
+    std::unique_ptr<Synth> further = pool.acquire(programsOf(second));
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(further, nullptr);
+    EXPECT_EQ(pool.soundfonts(), 2u);
+    EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | programsOf(second) | ProgramSet().set(0));
+    const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), second);
+    EXPECT_EQ(differing(renderLent(further, second), whole), 0u);
+
+    // Songs of programs already there load nothing more, on a synthesizer that did not load them.
+    playing->reset();
+    pool.release(std::move(playing));
+    std::unique_ptr<Synth> again = pool.acquire(programsOf(second));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(pool.soundfonts(), 2u);
+    EXPECT_EQ(differing(renderLent(again, second), whole), 0u);
+    for (auto* synth : {&further, &again}) {
+        ASSERT_NE(*synth, nullptr);
+        (*synth)->reset();
+        pool.release(std::move(*synth));
+    }
+    pool.unload();
+    EXPECT_EQ(pool.state(), SynthPool::State::Loading);
+    EXPECT_TRUE(pool.loadedPrograms().none());
+    EXPECT_EQ(pool.soundfonts(), 0u);
+}
+
+// Copies of the soundfont changed in one place each, for the files a part cannot be made of.
+class OddSoundfonts : public ::testing::Test {
+protected:
+    static Bytes whole() { return readFile(defaultSoundfontPath()); }
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = ::testing::TempDir() + "odd-" + name + ".sf2";
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(out, nullptr);
+        if (out == nullptr) return path;
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        m_written.push_back(path);
+        return path;
+    }
+    ~OddSoundfonts() override
+    {
+        for (const std::string& path : m_written) std::remove(path.c_str());
+    }
+    static std::size_t find(const Bytes& bytes, const char* id)
+    {
+        const auto at = std::search(bytes.begin(), bytes.end(), id, id + 4);
+        return static_cast<std::size_t>(at - bytes.begin());
+    }
+
+private:
+    std::vector<std::string> m_written;
+};
+
+TEST_F(OddSoundfonts, AreNotTakenApartAndTheOnesFluidSynthReadsLoadWhole)
+{
+    const Bytes original = whole();
+    ASSERT_GT(original.size(), 1000000u);
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        bool fluidSynthLoadsIt;
+    };
+    const std::vector<Case> cases = {
+        {"version-3", [](Bytes& b) { b[find(b, "ifil") + 8] = 3; }, true},
+        {"truncated", [](Bytes& b) { b.resize(b.size() / 2); }, false},
+        {"first-sample-in-rom", [](Bytes& b) { b[find(b, "shdr") + 8 + 44 + 1] |= 0x80; }, true},
+        {"zone-index-past-the-end", [](Bytes& b) { b[find(b, "phdr") + 8 + 38 + 24 + 1] = 0xFF; }, false},
+        {"not-a-soundfont", [](Bytes& b) { b.assign(100, 'x'); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = original;
+        c.change(bytes);
+        const std::string path = write(c.name, bytes);
+        EXPECT_EQ(SoundfontIndex::open(path), nullptr);
+        SynthPool pool(path, kRate, 1);
+        pool.load();
+        if (!c.fluidSynthLoadsIt) {
+            EXPECT_EQ(pool.state(), SynthPool::State::Failed);
+            continue;
+        }
+        ASSERT_EQ(pool.state(), SynthPool::State::Ready);
+        EXPECT_TRUE(pool.loadedPrograms().all());
+        EXPECT_EQ(pool.soundfonts(), 1u);
+    }
+    EXPECT_EQ(SoundfontIndex::open("/nonexistent/soundfont.sf2"), nullptr);
 }
 
 }  // namespace

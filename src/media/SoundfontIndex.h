@@ -1,0 +1,86 @@
+#pragma once
+// A soundfont taken apart by program number, so that a synthesizer holds only the presets a song can
+// choose. A song picks presets by program change alone (in any bank, falling back to bank 0 and to
+// program 0), so the presets of its programs and of program 0, in every bank, choose and sound exactly as
+// the whole soundfont would, with a fraction of its samples and zones in memory.
+//
+// A part is a soundfont file of its own, built in memory: the original's INFO chunk, the kept presets,
+// instruments and samples renumbered in their original order, and the kept samples' data (each with the
+// frames around it) read from the original file as the part is read.
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace media {
+
+using ProgramSet = std::bitset<128>;
+
+class SoundfontPart {
+public:
+    // The part's length as a file.
+    std::uint64_t size() const { return m_size; }
+    // Copies `count` bytes from `offset` of the part into `to`; false past its end or when the original
+    // file cannot be read. Thread-safety: any thread (the original is read with pread).
+    bool read(std::uint64_t offset, void* to, std::uint64_t count) const;
+
+    std::size_t presets() const { return m_presets; }
+    std::size_t samples() const { return m_samples; }
+    std::uint64_t sampleBytes() const { return m_sampleBytes; }
+
+private:
+    friend class SoundfontIndex;
+    // Where a stretch of the part's bytes comes from: m_head or m_tail, or the original file.
+    struct Stretch {
+        std::uint64_t at;      // offset in the part
+        std::uint64_t size;
+        std::uint64_t source;  // offset in the original file
+    };
+    int m_fd = -1;                     // the index's; the index outlives its parts' loading
+    std::vector<unsigned char> m_head;  // RIFF header, INFO, the sample chunk's header
+    std::vector<Stretch> m_data;        // the samples, one after the other, right after m_head
+    std::vector<unsigned char> m_tail;  // the preset data, right after the samples
+    std::uint64_t m_size = 0;
+    std::size_t m_presets = 0;
+    std::size_t m_samples = 0;
+    std::uint64_t m_sampleBytes = 0;
+};
+
+class SoundfontIndex {
+public:
+    // The index of the SoundFont 2 file at `path`, or nullptr when it is not one this can take apart
+    // (unreadable, malformed, compressed or 24-bit samples, samples in ROM): such a file is loaded whole.
+    static std::unique_ptr<SoundfontIndex> open(const std::string& path);
+    ~SoundfontIndex();
+    SoundfontIndex(const SoundfontIndex&) = delete;
+    SoundfontIndex& operator=(const SoundfontIndex&) = delete;
+
+    // The soundfont of every preset whose program is in `programs`, in any bank, with the instruments and
+    // samples they use. It reads from this index's file: keep the index while the part is read.
+    SoundfontPart part(const ProgramSet& programs) const;
+
+    std::size_t presetCount() const;
+
+private:
+    SoundfontIndex() = default;
+
+    // A sub-chunk of the preset data: its records, each `width` bytes, the terminal one included.
+    struct Records {
+        std::vector<unsigned char> bytes;
+        std::size_t width = 0;
+        std::size_t count() const { return bytes.size() / width; }
+        const unsigned char* at(std::size_t i) const { return bytes.data() + i * width; }
+    };
+    bool check() const;
+
+    int m_fd = -1;
+    std::vector<unsigned char> m_info;  // the INFO list, header included
+    std::uint64_t m_sampleOffset = 0;   // of the sample data in the file
+    std::uint32_t m_sampleFrames = 0;
+    Records m_phdr, m_pbag, m_pmod, m_pgen, m_inst, m_ibag, m_imod, m_igen, m_shdr;
+};
+
+}  // namespace media
