@@ -161,8 +161,8 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path)
     for (int i = 0; i < 3; ++i) {
         ChunkHeader list;
         char type[4];
-        if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 ||
-            !readAt(fd, pos + 8, type, 4) || std::memcmp(type, lists[i], 4) != 0)
+        if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 || !readAt(fd, pos + 8, type, 4) ||
+            std::memcmp(type, lists[i], 4) != 0)
             return nullptr;
         if (i == 0) {
             index->m_info.resize(8 + list.size);
@@ -210,7 +210,7 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path)
         Records* records;
     };
     SoundfontIndex& x = *index;
-    const Want wants[] = {{"phdr", kPhdr, &x.m_phdr}, {"pbag", kBag, &x.m_pbag}, {"pmod", kMod, &x.m_pmod},
+    const Want wants[] = {{"phdr", kPhdr, &x.m_phdr}, {"pbag", kBag, &x.m_pbag},  {"pmod", kMod, &x.m_pmod},
                           {"pgen", kGen, &x.m_pgen},  {"inst", kInst, &x.m_inst}, {"ibag", kBag, &x.m_ibag},
                           {"imod", kMod, &x.m_imod},  {"igen", kGen, &x.m_igen},  {"shdr", kShdr, &x.m_shdr}};
     std::uint64_t at = body[2];
@@ -331,8 +331,9 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     };
     // Copies the zones [firstBag, endBag) of one header; `renumber` names the generator to renumber.
     const auto zones = [&](std::size_t firstBag, std::size_t endBag, const Records& bags, const Records& gens,
-                           const Records& mods, std::vector<unsigned char>& outBags, std::vector<unsigned char>& outGens,
-                           std::vector<unsigned char>& outMods, std::uint16_t renumber, const Keep& keep) {
+                           const Records& mods, std::vector<unsigned char>& outBags,
+                           std::vector<unsigned char>& outGens, std::vector<unsigned char>& outMods,
+                           std::uint16_t renumber, const Keep& keep) {
         for (std::size_t bag = firstBag; bag < endBag; ++bag) {
             const std::size_t b = append(outBags, bags.at(bag), kBag);
             put16(outBags.data() + b, static_cast<std::uint32_t>(outGens.size() / kGen));
@@ -341,7 +342,8 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
                 const std::size_t at = append(outGens, gens.at(g), kGen);
                 if (le16(gens.at(g)) == renumber) put16(outGens.data() + at + 2, keep[le16(gens.at(g) + 2)]);
             }
-            for (std::size_t m = le16(bags.at(bag) + 2); m < le16(bags.at(bag + 1) + 2); ++m) append(outMods, mods.at(m), kMod);
+            for (std::size_t m = le16(bags.at(bag) + 2); m < le16(bags.at(bag + 1) + 2); ++m)
+                append(outMods, mods.at(m), kMod);
         }
     };
     const auto close = [](std::vector<unsigned char>& headers, const unsigned char* terminal, std::size_t width,

@@ -35,11 +35,11 @@ private:
     friend class SoundfontIndex;
     // Where a stretch of the part's bytes comes from: m_head or m_tail, or the original file.
     struct Stretch {
-        std::uint64_t at;      // offset in the part
+        std::uint64_t at;  // offset in the part
         std::uint64_t size;
         std::uint64_t source;  // offset in the original file
     };
-    int m_fd = -1;                     // the index's; the index outlives its parts' loading
+    int m_fd = -1;                      // the index's; the index outlives its parts' loading
     std::vector<unsigned char> m_head;  // RIFF header, INFO, the sample chunk's header
     std::vector<Stretch> m_data;        // the samples, one after the other, right after m_head
     std::vector<unsigned char> m_tail;  // the preset data, right after the samples

@@ -44,9 +44,12 @@ int seekPart(void* handle, fluid_long_long_t offset, int origin)
     auto* file = static_cast<PartFile*>(handle);
     const auto size = static_cast<fluid_long_long_t>(file->part->size());
     fluid_long_long_t base = 0;
-    if (origin == SEEK_CUR) base = static_cast<fluid_long_long_t>(file->at);
-    else if (origin == SEEK_END) base = size;
-    else if (origin != SEEK_SET) return FLUID_FAILED;
+    if (origin == SEEK_CUR)
+        base = static_cast<fluid_long_long_t>(file->at);
+    else if (origin == SEEK_END)
+        base = size;
+    else if (origin != SEEK_SET)
+        return FLUID_FAILED;
     if (offset < -base || offset > size - base) return FLUID_FAILED;
     file->at = static_cast<std::uint64_t>(base + offset);
     return FLUID_OK;
