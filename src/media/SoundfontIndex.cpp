@@ -81,8 +81,10 @@ void endChunk(std::vector<unsigned char>& out, std::size_t sizeAt)
     put32(out.data() + sizeAt, static_cast<std::uint32_t>(out.size() - sizeAt - 4));
 }
 
+}  // namespace
+
 // Which of a list of records are kept, and the new index of each kept one.
-class Keep {
+class SoundfontIndex::Keep {
 public:
     explicit Keep(std::size_t count) : m_new(count, kGone) {}
     void mark(std::size_t i) { m_new[i] = 0; }
@@ -102,8 +104,6 @@ private:
     static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
     std::vector<std::uint32_t> m_new;
 };
-
-}  // namespace
 
 bool SoundfontPart::read(std::uint64_t offset, void* to, std::uint64_t count) const
 {
@@ -262,6 +262,46 @@ bool SoundfontIndex::check() const
     return true;
 }
 
+SoundfontIndex::Written SoundfontIndex::copyLevel(const Level& level, const std::vector<std::size_t>& kept,
+                                                  const Keep& keep)
+{
+    Written out;
+    const auto append = [](std::vector<unsigned char>& to, const unsigned char* record, std::size_t width) {
+        to.insert(to.end(), record, record + width);
+        return to.size() - width;
+    };
+    // Where the next zone, generator and modulator go: what a header or a zone points to.
+    const auto next = [&out](std::vector<unsigned char>& records, std::size_t at, std::size_t field) {
+        put16(records.data() + at + field, static_cast<std::uint32_t>(out.bags.size() / kBag));
+    };
+    const auto nextOfZone = [&out](std::size_t at) {
+        put16(out.bags.data() + at, static_cast<std::uint32_t>(out.gens.size() / kGen));
+        put16(out.bags.data() + at + 2, static_cast<std::uint32_t>(out.mods.size() / kMod));
+    };
+    const Records& headers = level.headers;
+    for (std::size_t h : kept) {
+        next(out.headers, append(out.headers, headers.at(h), headers.width), level.bagField);
+        for (std::size_t bag = le16(headers.at(h) + level.bagField); bag < le16(headers.at(h + 1) + level.bagField);
+             ++bag) {
+            nextOfZone(append(out.bags, level.bags.at(bag), kBag));
+            for (std::size_t g = le16(level.bags.at(bag)); g < le16(level.bags.at(bag + 1)); ++g) {
+                const std::size_t at = append(out.gens, level.gens.at(g), kGen);
+                if (le16(level.gens.at(g)) == level.renumber)
+                    put16(out.gens.data() + at + 2, keep[le16(level.gens.at(g) + 2)]);
+            }
+            for (std::size_t m = le16(level.bags.at(bag) + 2); m < le16(level.bags.at(bag + 1) + 2); ++m)
+                append(out.mods, level.mods.at(m), kMod);
+        }
+    }
+    // Each list ends with its terminal record, pointing just past the last real one.
+    const auto terminal = [](const Records& records) { return records.at(records.count() - 1); };
+    next(out.headers, append(out.headers, terminal(headers), headers.width), level.bagField);
+    nextOfZone(append(out.bags, terminal(level.bags), kBag));
+    append(out.gens, terminal(level.gens), kGen);
+    append(out.mods, terminal(level.mods), kMod);
+    return out;
+}
+
 SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
 {
     // Presets, then the instruments their zones name, then the samples those instruments' zones name
@@ -324,64 +364,12 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     part.m_sampleBytes = frames * 2;
 
     // The preset data: each kept header with its zones, generators and modulators, renumbered.
-    std::vector<unsigned char> phdr, pbag, pmod, pgen, inst, ibag, imod, igen;
-    const auto append = [](std::vector<unsigned char>& out, const unsigned char* record, std::size_t width) {
-        out.insert(out.end(), record, record + width);
-        return out.size() - width;
-    };
-    // Copies the zones [firstBag, endBag) of one header; `renumber` names the generator to renumber.
-    const auto zones = [&](std::size_t firstBag, std::size_t endBag, const Records& bags, const Records& gens,
-                           const Records& mods, std::vector<unsigned char>& outBags,
-                           std::vector<unsigned char>& outGens, std::vector<unsigned char>& outMods,
-                           std::uint16_t renumber, const Keep& keep) {
-        for (std::size_t bag = firstBag; bag < endBag; ++bag) {
-            const std::size_t b = append(outBags, bags.at(bag), kBag);
-            put16(outBags.data() + b, static_cast<std::uint32_t>(outGens.size() / kGen));
-            put16(outBags.data() + b + 2, static_cast<std::uint32_t>(outMods.size() / kMod));
-            for (std::size_t g = le16(bags.at(bag)); g < le16(bags.at(bag + 1)); ++g) {
-                const std::size_t at = append(outGens, gens.at(g), kGen);
-                if (le16(gens.at(g)) == renumber) put16(outGens.data() + at + 2, keep[le16(gens.at(g) + 2)]);
-            }
-            for (std::size_t m = le16(bags.at(bag) + 2); m < le16(bags.at(bag + 1) + 2); ++m)
-                append(outMods, mods.at(m), kMod);
-        }
-    };
-    const auto close = [](std::vector<unsigned char>& headers, const unsigned char* terminal, std::size_t width,
-                          std::size_t field, const std::vector<unsigned char>& bags) {
-        const std::size_t at = headers.size();
-        headers.insert(headers.end(), terminal, terminal + width);
-        put16(headers.data() + at + field, static_cast<std::uint32_t>(bags.size() / kBag));
-    };
-    const auto closeBags = [](std::vector<unsigned char>& bags, const std::vector<unsigned char>& gens,
-                              const std::vector<unsigned char>& mods) {
-        const std::size_t at = bags.size();
-        bags.resize(at + kBag);
-        put16(bags.data() + at, static_cast<std::uint32_t>(gens.size() / kGen));
-        put16(bags.data() + at + 2, static_cast<std::uint32_t>(mods.size() / kMod));
-    };
-    const auto terminal = [](const Records& records) { return records.at(records.count() - 1); };
-
-    for (std::size_t p : keptPresets) {
-        const std::size_t at = append(phdr, m_phdr.at(p), kPhdr);
-        put16(phdr.data() + at + 24, static_cast<std::uint32_t>(pbag.size() / kBag));
-        zones(le16(m_phdr.at(p) + 24), le16(m_phdr.at(p + 1) + 24), m_pbag, m_pgen, m_pmod, pbag, pgen, pmod,
-              kInstrumentGen, keepInst);
-    }
-    close(phdr, terminal(m_phdr), kPhdr, 24, pbag);
-    closeBags(pbag, pgen, pmod);
-    append(pmod, terminal(m_pmod), kMod);
-    append(pgen, terminal(m_pgen), kGen);
+    std::vector<std::size_t> keptInsts;
     for (std::size_t i = 0; i + 1 < m_inst.count(); ++i) {
-        if (!keepInst.kept(i)) continue;
-        const std::size_t at = append(inst, m_inst.at(i), kInst);
-        put16(inst.data() + at + 20, static_cast<std::uint32_t>(ibag.size() / kBag));
-        zones(le16(m_inst.at(i) + 20), le16(m_inst.at(i + 1) + 20), m_ibag, m_igen, m_imod, ibag, igen, imod,
-              kSampleGen, keepSample);
+        if (keepInst.kept(i)) keptInsts.push_back(i);
     }
-    close(inst, terminal(m_inst), kInst, 20, ibag);
-    closeBags(ibag, igen, imod);
-    append(imod, terminal(m_imod), kMod);
-    append(igen, terminal(m_igen), kGen);
+    const Written presetLevel = copyLevel({m_phdr, 24, m_pbag, m_pgen, m_pmod, kInstrumentGen}, keptPresets, keepInst);
+    const Written instrumentLevel = copyLevel({m_inst, 20, m_ibag, m_igen, m_imod, kSampleGen}, keptInsts, keepSample);
 
     // The file: RIFF, the original INFO, the sample list, the preset list.
     std::vector<unsigned char>& head = part.m_head;
@@ -404,8 +392,9 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     const std::size_t pdtaSize = beginChunk(tail, "LIST");
     tail.insert(tail.end(), {'p', 'd', 't', 'a'});
     const std::pair<const char*, const std::vector<unsigned char>*> lists[] = {
-        {"phdr", &phdr}, {"pbag", &pbag}, {"pmod", &pmod}, {"pgen", &pgen}, {"inst", &inst},
-        {"ibag", &ibag}, {"imod", &imod}, {"igen", &igen}, {"shdr", &shdr}};
+        {"phdr", &presetLevel.headers},  {"pbag", &presetLevel.bags},        {"pmod", &presetLevel.mods},
+        {"pgen", &presetLevel.gens},     {"inst", &instrumentLevel.headers}, {"ibag", &instrumentLevel.bags},
+        {"imod", &instrumentLevel.mods}, {"igen", &instrumentLevel.gens},    {"shdr", &shdr}};
     for (const auto& [id, records] : lists) {
         const std::size_t size = beginChunk(tail, id);
         tail.insert(tail.end(), records->begin(), records->end());

@@ -76,6 +76,24 @@ private:
     };
     bool check() const;
 
+    class Keep;  // which records of a list are kept, and their new numbers
+
+    // One level of the preset data: headers, each pointing (at `bagField`) to its first zone, each zone to
+    // its first generator and modulator; `renumber` is the generator naming the level below.
+    struct Level {
+        const Records& headers;
+        std::size_t bagField;
+        const Records& bags;
+        const Records& gens;
+        const Records& mods;
+        std::uint16_t renumber;
+    };
+    struct Written {
+        std::vector<unsigned char> headers, bags, gens, mods;
+    };
+    // The headers `kept` of a level with their zones, pointers and the level below renumbered by `keep`.
+    static Written copyLevel(const Level& level, const std::vector<std::size_t>& kept, const Keep& keep);
+
     int m_fd = -1;
     std::vector<unsigned char> m_info;  // the INFO list, header included
     std::uint64_t m_sampleOffset = 0;   // of the sample data in the file
