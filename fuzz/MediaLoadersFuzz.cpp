@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size());
     if (info) {
-        std::unique_ptr<media::Synth> synth = pool().acquire();
+        std::unique_ptr<media::Synth> synth = pool().acquire(info->programs);
         if (!synth) return 0;
         media::MidiVoice voice(std::make_shared<media::PlaybackControl>(), std::move(synth), kRate);
         if (voice.start(bytes, *info) == media::Ok) renderSome(voice);
