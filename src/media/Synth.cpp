@@ -128,18 +128,6 @@ std::unique_ptr<Synth> Synth::create(const std::string& soundfont, double sample
     return synth;
 }
 
-std::unique_ptr<Synth> Synth::createSharing(const Synth& owner)
-{
-    std::unique_ptr<Synth> synth = createEmpty(owner.m_sampleRate);
-    if (!synth) return nullptr;
-    for (const auto& list : {owner.m_own, owner.m_borrowed}) {
-        for (fluid_sfont_t* soundfont : list) {
-            if (!synth->borrow(soundfont)) return nullptr;
-        }
-    }
-    return synth;
-}
-
 Synth::~Synth()
 {
     // Borrowed soundfonts stay with their owners: FluidSynth would otherwise free them with this synthesizer.

@@ -36,9 +36,6 @@ public:
     // A synthesizer at `sampleRate` with the soundfont file loaded whole, or nullptr when FluidSynth or
     // the soundfont does not load.
     static std::unique_ptr<Synth> create(const std::string& soundfont, double sampleRate);
-    // A synthesizer at `owner`'s rate playing every soundfont `owner` has, without loading them again;
-    // `owner` must outlive it. nullptr when FluidSynth fails.
-    static std::unique_ptr<Synth> createSharing(const Synth& owner);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;

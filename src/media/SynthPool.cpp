@@ -88,12 +88,7 @@ void SynthPool::load()
         if (!synth || !lendAll(*synth)) break;
         made.push_back(std::move(synth));
     }
-    if (made.empty()) {
-        m_soundfonts.clear();
-        m_loaded.reset();
-        m_keeper.reset();
-        m_index.reset();
-    }
+    if (made.empty()) forgetSoundfont();
     {
         const std::lock_guard lock(m_mutex);
         m_created = made.size();
@@ -117,6 +112,11 @@ void SynthPool::freeAll()
     }
     // The synthesizers give back what they borrowed before the keeper frees it.
     gone.clear();
+    forgetSoundfont();
+}
+
+void SynthPool::forgetSoundfont()
+{
     m_soundfonts.clear();
     m_loaded.reset();
     m_keeper.reset();

@@ -75,6 +75,8 @@ public:
 
 private:
     void freeAll();
+    // Frees the keeper with every part it holds, and the index; no synthesizer may borrow them any more.
+    void forgetSoundfont();
     // Loads the part of `programs` not loaded yet into the keeper; false when it does not load.
     bool bring(ProgramSet programs);
     // Makes `synth` play every loaded soundfont.

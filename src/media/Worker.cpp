@@ -205,19 +205,11 @@ void Worker::waitForWork()
     // Requests, the soundfont and the mixer's spent voices all wake the worker; by itself it looks again
     // only for voices waiting for room in the mixer's queue and when something silent is due to go.
     std::optional<Clock::time_point> due;
-    if (!m_overflow.empty()) due = Clock::now() + kOverflowRetry;
-    if (m_midiWasIdle && m_config.midiKeep != EngineConfig::kNever) {
-        const auto at = m_midiQuietSince + m_config.midiKeep;
-        due = due ? std::min(*due, at) : at;
-    }
-    if (const auto since = unusedSynthSince()) {
-        const auto at = *since + m_config.midiKeep;
-        due = due ? std::min(*due, at) : at;
-    }
-    if (m_outputWasIdle && m_config.outputIdle != EngineConfig::kNever) {
-        const auto at = m_outputQuietSince + m_config.outputIdle;
-        due = due ? std::min(*due, at) : at;
-    }
+    const auto dueBy = [&due](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
+    if (!m_overflow.empty()) dueBy(Clock::now() + kOverflowRetry);
+    if (m_midiWasIdle && m_config.midiKeep != EngineConfig::kNever) dueBy(m_midiQuietSince + m_config.midiKeep);
+    if (const auto since = unusedSynthSince()) dueBy(*since + m_config.midiKeep);
+    if (m_outputWasIdle && m_config.outputIdle != EngineConfig::kNever) dueBy(m_outputQuietSince + m_config.outputIdle);
     if (!due) return m_signal.acquire();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));

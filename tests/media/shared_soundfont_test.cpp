@@ -116,13 +116,21 @@ Bytes everyProgram()
 TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
 {
     const std::string soundfont = defaultSoundfontPath();
-    std::unique_ptr<Synth> owner = Synth::create(soundfont, kRate);
-    ASSERT_NE(owner, nullptr) << "no soundfont at " << soundfont;
+    std::unique_ptr<Synth> owner = Synth::createEmpty(kRate);
+    ASSERT_NE(owner, nullptr);
+    _fluid_sfont_t* loaded = owner->load(soundfont);
+    ASSERT_NE(loaded, nullptr) << "no soundfont at " << soundfont;
+    // A synthesizer playing the soundfont `owner` loaded, without a copy of its own.
+    const auto sharing = [&] {
+        std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
+        EXPECT_TRUE(synth && synth->borrow(loaded));
+        return synth;
+    };
     for (const Song& song : songs()) {
         SCOPED_TRACE(song.name);
         ASSERT_FALSE(song.bytes.empty());
         const std::vector<float> own = renderWhole(Synth::create(soundfont, kRate), song.bytes);
-        const std::vector<float> shared = renderWhole(Synth::createSharing(*owner), song.bytes);
+        const std::vector<float> shared = renderWhole(sharing(), song.bytes);
         ASSERT_GT(own.size(), 2u * kRate / 2);
         const float peak =
             *std::max_element(own.begin(), own.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
