@@ -30,25 +30,31 @@ private:
     std::unique_ptr<QSvgRenderer> m_renderer;
 };
 
-Picture::Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned)
+Picture::Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned, QString name)
     : m_drawing(std::move(drawing)),
       m_size(size),
-      m_turned(turned)
+      m_turned(turned),
+      m_name(std::move(name))
 {}
 
 Picture::~Picture() = default;
 
-PictureRef Picture::fromSvg(const QString& path, QSize nominalSize, bool turned)
+PictureRef Picture::fromSvg(const QString& path, QSize nominalSize, QString name)
 {
-    return std::make_shared<const Picture>(Token{}, std::make_shared<Drawing>(path), nominalSize, turned);
+    return std::make_shared<const Picture>(Token{}, std::make_shared<Drawing>(path), nominalSize, false,
+                                           std::move(name));
 }
 
 PictureRef Picture::turnedOf(const PictureRef& source)
 {
-    return std::make_shared<const Picture>(Token{}, source->m_drawing, source->m_size, !source->m_turned);
+    return std::make_shared<const Picture>(Token{}, source->m_drawing, source->m_size, !source->m_turned,
+                                           source->m_name);
 }
 
-PictureRef Picture::blank() { return std::make_shared<const Picture>(Token{}, nullptr, QSize(), false); }
+PictureRef Picture::blank(QString name)
+{
+    return std::make_shared<const Picture>(Token{}, nullptr, QSize(), false, std::move(name));
+}
 
 void Picture::paint(QPainter& painter, const QRectF& box) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture is a shared, immutable object; elements hold it by reference and are compared by identity,
-// never by content. A picture drawn into a box is stretched to the box and keeps its transparency.
+// never by content. A picture drawn into a box is stretched to the box and keeps its transparency. Its name
+// says what it shows, in words: what assistive technology reads for an element that shows it.
 
 #include <QByteArray>
 #include <QPixmap>
@@ -21,17 +22,18 @@ using PictureRef = std::shared_ptr<const Picture>;
 
 class Picture {
 public:
-    // An SVG picture with its nominal pixel size; `turned` draws it rotated by 180 degrees.
-    static PictureRef fromSvg(const QString& path, QSize nominalSize, bool turned = false);
-    // The same drawing as `source`, rotated by 180 degrees: a picture of its own.
+    // An SVG picture with its nominal pixel size and its name.
+    static PictureRef fromSvg(const QString& path, QSize nominalSize, QString name = {});
+    // The same drawing as `source`, rotated by 180 degrees, under the same name: a picture of its own.
     static PictureRef turnedOf(const PictureRef& source);
     // An empty picture: an object of its own that draws nothing.
-    static PictureRef blank();
+    static PictureRef blank(QString name = {});
 
     ~Picture();
     bool isBlank() const { return !m_drawing; }
     QSize nominalSize() const { return m_size; }
     bool turned() const { return m_turned; }
+    const QString& name() const { return m_name; }
     void paint(QPainter& painter, const QRectF& box) const;
     // The picture in a transparent pixmap of `size` device-independent pixels: the pre-drawn pixels when
     // the build made them for that many device pixels, else rendered now.
@@ -47,7 +49,7 @@ public:
     class Drawing;
 
     struct Token {};
-    Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned);
+    Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned, QString name);
 
 private:
     static constexpr size_t kCacheSize = 4;
@@ -60,6 +62,7 @@ private:
     mutable std::vector<QPixmap> m_cache;  // rendered sizes; used on the user-interface thread only
     QSize m_size;
     bool m_turned = false;
+    QString m_name;
 };
 
 }  // namespace platform
