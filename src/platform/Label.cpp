@@ -1,15 +1,19 @@
 #include "platform/Label.h"
 
+#include "platform/Accessible.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
 Label::Label(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleInterfaces();
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
@@ -55,10 +59,54 @@ void Label::setColour(std::uint32_t colour)
 void Label::setText(const QString& text)
 {
     if (text == m_text) return;
-    m_text = text;
+    const QString before = std::exchange(m_text, text);
     relayout();
     update();
+    // Told before the change notification runs, so a result that the new score brings is read after it.
+    announceTextChange(*this, before, m_text);
+    if (inSight()) m_presented = m_text;
     if (m_onChanged) m_onChanged();
+}
+
+void Label::click()
+{
+    if (m_onClick) m_onClick();
+}
+
+bool Label::inSightAt(const QRect& box) const
+{
+    const QWidget* window = parentWidget();
+    if (!window) return true;
+    return box.left() < window->width() && box.left() + box.width() > 0 && box.top() < window->height() &&
+           box.top() + box.height() > 0;
+}
+
+bool Label::inSight() const { return isVisible() && inSightAt(geometry()); }
+
+void Label::setVisible(bool visible)
+{
+    // Shown on its own, in a window already on screen; the window's own showing is read as the window.
+    const bool appearing = visible && isHidden() && window() != this && window()->isVisible();
+    QWidget::setVisible(visible);
+    if (appearing) presentIfNew();
+}
+
+void Label::presentIfNew()
+{
+    if (m_text == m_presented || !inSight()) return;
+    m_presented = m_text;
+    announceNameChange(*this);
+}
+
+void Label::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isVisible()) return;
+    const bool was = inSightAt(QRect(event->oldPos(), size()));
+    const bool now = inSightAt(geometry());
+    if (was == now) return;
+    announceSightChange(*this);
+    if (now) presentIfNew();
 }
 
 void Label::setTopTwips(int top)
@@ -114,7 +162,7 @@ void Label::mousePressEvent(QMouseEvent* event) { m_click.press(event); }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_click.release(event, rect()) && m_onClick) m_onClick();
+    if (m_click.release(event, rect())) click();
 }
 
 }  // namespace platform

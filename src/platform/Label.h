@@ -2,6 +2,10 @@
 // A transparent text label placed in twips. It may size itself to its text, keeping its left edge or its
 // centre where the design put it. Writing a different text runs the change notification inside the write;
 // writing the same text runs nothing.
+// Assistive technology reads it as static text, or as a link, named by its text. A new text is announced
+// as it is written; a label that comes into sight is announced when it brings a text not announced in
+// sight before (a reach label shown, the chant at a round's start, a credit line rising in), so a label
+// that blinks is announced once.
 
 #include "platform/Click.h"
 #include "platform/Fonts.h"
@@ -23,7 +27,9 @@ public:
     void setGeometryTwips(const TwipsRect& box);
     void setSizing(Sizing sizing);
     void setWordWrap(bool wrap);
+    bool wordWrap() const { return m_wrap; }
     void setTextAlignment(Qt::Alignment alignment);
+    Qt::Alignment textAlignment() const { return m_alignment; }
     void setDesignFont(const FontSpec& face);
     void setColour(std::uint32_t colour);
     std::uint32_t colour() const { return m_colour; }
@@ -32,6 +38,14 @@ public:
     const QString& text() const { return m_text; }
     void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+    // What a click on it does.
+    void click();
+    // A link is read as one, with a press action that clicks it.
+    void setLink(bool link) { m_link = link; }
+    bool isLink() const { return m_link; }
+    // Shown, and not wholly beyond an edge of its window.
+    bool inSight() const;
+    void setVisible(bool visible) override;
 
     // The top edge in twips, kept exactly (the widget itself sits on the nearest pixel).
     int topTwips() const { return m_box.top; }
@@ -42,11 +56,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void relayout();
+    // Whether a box of the label's lies in sight, not wholly beyond an edge of its window.
+    bool inSightAt(const QRect& box) const;
+    // Announces the text if it has not been announced in sight yet.
+    void presentIfNew();
 
     TwipsRect m_box;
     Sizing m_sizing = Sizing::Box;
@@ -58,6 +77,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     ClickDetector m_click;
+    bool m_link = false;
+    QString m_presented;  // the text last announced or written while in sight
     std::function<void()> m_onChanged;
     std::function<void()> m_onClick;
 };

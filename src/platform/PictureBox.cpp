@@ -1,5 +1,7 @@
 #include "platform/PictureBox.h"
 
+#include "platform/Accessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +9,7 @@ namespace platform {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), m_picture(Picture::blank())
 {
+    installAccessibleInterfaces();
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -16,8 +19,15 @@ void PictureBox::setGeometryTwips(const TwipsRect& box) { setGeometry(box.toPixe
 void PictureBox::setPicture(PictureRef picture)
 {
     if (picture == m_picture) return;
+    const bool renamed = picture->name() != m_picture->name();
     m_picture = std::move(picture);
     update();
+    if (renamed) announceNameChange(*this);
+}
+
+void PictureBox::click()
+{
+    if (m_onClick) m_onClick();
 }
 
 void PictureBox::setBordered(bool bordered)
@@ -43,7 +53,7 @@ void PictureBox::mousePressEvent(QMouseEvent* event) { m_click.press(event); }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_click.release(event, rect()) && m_onClick) m_onClick();
+    if (m_click.release(event, rect())) click();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // A picture element: shows one picture stretched to its box, optionally framed by a thin border.
+// Assistive technology reads it as a graphic named by its picture's name, announced when that changes; one
+// that reacts to a click offers a press action that clicks it.
 
 #include "platform/Click.h"
 #include "platform/Picture.h"
@@ -21,6 +23,9 @@ public:
     const PictureRef& picture() const { return m_picture; }
     void setBordered(bool bordered);
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+    bool clickable() const { return static_cast<bool>(m_onClick); }
+    // What a click on it does.
+    void click();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/PressButton.h"
 
+#include "platform/Accessible.h"
 #include "platform/PushButton.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@ namespace platform {
 
 PressButton::PressButton(QWidget* parent) : QPushButton(parent)
 {
+    installAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     // Never a default button: Enter anywhere in the window must not reach it.
     setAutoDefault(false);
@@ -30,6 +32,11 @@ void PressButton::setCaption(const QString& caption)
 void PressButton::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    press();
+}
+
+void PressButton::press()
+{
     if (m_onPress) m_onPress();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A button that acts the moment any mouse button goes down on it. It takes the keyboard focus in its turn
 // like any button, but it has no click, swallows every key that reaches it and has no mnemonic, so the
-// keyboard can never press it.
+// keyboard can never press it. Assistive technology reads it as a push button with a press action that acts
+// as a mouse button going down on it.
 
 #include "platform/Fonts.h"
 #include "platform/Units.h"
@@ -21,6 +22,8 @@ public:
     void setDesignFont(const FontSpec& face);
     void setOnPress(std::function<void()> onPress) { m_onPress = std::move(onPress); }
     void setCaption(const QString& caption);
+    // What a mouse button going down on it does.
+    void press();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

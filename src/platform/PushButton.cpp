@@ -1,5 +1,7 @@
 #include "platform/PushButton.h"
 
+#include "platform/Accessible.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -9,6 +11,7 @@ void placeTwips(QWidget& widget, const TwipsRect& box) { widget.setGeometry(box.
 
 PushButton::PushButton(QWidget* parent) : QPushButton(parent)
 {
+    installAccessibleInterfaces();
     // Outside a dialog a push button answers Enter only when it is an auto-default button.
     setAutoDefault(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,7 +1,8 @@
 #pragma once
 // A push button placed in twips, with an optional coloured face. It is clicked by the mouse, and by Enter
 // or the space bar while it has the keyboard focus. A coloured face is filled with exactly its colour inside
-// the style's border; without one the button is the style's own.
+// the style's border; without one the button is the style's own. Assistive technology's press action
+// clicks it, but only while it is shown and enabled, as for the mouse.
 
 #include "platform/Fonts.h"
 #include "platform/Units.h"

@@ -1,10 +1,13 @@
 #include "platform/Window.h"
 
+#include "platform/Accessible.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -21,6 +24,7 @@ Window::Window(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibleInterfaces();
     setAutoFillBackground(true);
 }
 
@@ -59,6 +63,22 @@ void Window::changeEvent(QEvent* event)
     // Undone from the event loop, once the window system has finished the change it is reporting.
     QMetaObject::invokeMethod(
         this, [this, kResized] { setWindowState(windowState() & ~kResized); }, Qt::QueuedConnection);
+}
+
+void Window::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    QObject* child = event->child();
+    if (event->added() && std::find(m_made.begin(), m_made.end(), child) == m_made.end()) m_made.push_back(child);
+    if (event->removed()) m_made.erase(std::remove(m_made.begin(), m_made.end(), child), m_made.end());
+}
+
+std::vector<QWidget*> Window::elements() const
+{
+    std::vector<QWidget*> widgets;
+    for (QObject* child : m_made)
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) widgets.push_back(widget);
+    return widgets;
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 // A top-level window with a fixed client size, minimise and close buttons only, and a background colour.
 // The program centres it itself at every showing; a close request is never refused. A request to maximise
 // it or make it full screen (a Wayland compositor's own title bar may still offer one) is undone.
+// Assistive technology reads it as a frame named by its caption, its elements in the order they were made
+// in (one order for every screen made from one table), whatever their stacking.
 
 #include "platform/Units.h"
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -33,9 +36,12 @@ public:
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     // Runs once, from the event loop, after the window's first paint has been done.
     void setOnFirstPaint(std::function<void()> onFirstPaint) { m_onFirstPaint = std::move(onFirstPaint); }
+    // The elements on the window, in the order they were made in.
+    std::vector<QWidget*> elements() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -43,6 +49,7 @@ private:
     std::function<void()> m_onClose;
     std::function<void()> m_onFirstPaint;
     std::uint32_t m_background = 0;
+    std::vector<QObject*> m_made;  // the children in the order they came
 };
 
 }  // namespace platform
