@@ -76,8 +76,9 @@ void RoundEngine::onGoureiTTTick()
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
     m_board.ten[kModeLabel]->setText(modeName(mode));
-    m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
+    // Hidden before its text goes back, so a screen reader hears the first call when it next shows, not now.
     m_board.gourei0->hide();
+    m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
     m_board.goureiTT->setEnabled(false);
 }
 

@@ -256,6 +256,21 @@ void GameScreen::build()
 
     applyStacking();
     applyTabOrder();
+    describeSides();
+}
+
+void GameScreen::describeSides()
+{
+    // Whose hand, score and reach or result each of these shows, for assistive technology, by the names the
+    // screen gives the two sides: a new score is then read as "1" of the computer's or of mine.
+    const QString cpu = QStringLiteral("ＣＰＵ");
+    const QString player = m_design.ten[kPlayerName]->text;
+    const std::pair<ElementRef, QString> sides[] = {
+        {{Element::Deme2}, cpu},   {{Element::Ten, kCpuScore}, cpu},       {{Element::Ten, kCpuReach}, cpu},
+        {{Element::Deme}, player}, {{Element::Ten, kPlayerScore}, player}, {{Element::Ten, kPlayerReach}, player},
+    };
+    for (const auto& [element, whose] : sides)
+        if (QWidget* w = widget(element)) w->setAccessibleDescription(whose);
 }
 
 void GameScreen::buildTimers(platform::TimerService& timers)

@@ -52,6 +52,7 @@ private:
     void buildTimers(platform::TimerService& timers);
     void applyStacking();
     void applyTabOrder();
+    void describeSides();
     void unload();
 
     const GameDesign& m_design;

@@ -80,6 +80,7 @@ void Title::build()
         m_label1[static_cast<size_t>(index)] = label;
     }
     m_label1[kReadmeLink]->setCursor(crab);
+    m_label1[kReadmeLink]->setLink(true);
 
     struct ButtonRow {
         Level level;
