@@ -4,6 +4,8 @@
 #include "OpenerFixture.h"
 #include "shell/Shell.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 
 namespace {
@@ -86,6 +88,26 @@ TEST_F(ScreenLinks, TheTitleAndTheRulesOpenNothing)
 
     // The readme link, clicked after them, is the one start the opener sees.
     clickReadme();
+    const auto calls = opener.waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
+}
+
+TEST_F(ScreenLinks, AScreenReaderOpensTheReadmeByTheLinksPressAndNothingByTheOtherTexts)
+{
+    auto actionsOf = [](QObject* element) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(element);
+        return iface && iface->actionInterface() ? iface->actionInterface() : nullptr;
+    };
+    for (int index : {0, 1}) {
+        QAccessibleActionInterface* actions = actionsOf(world->title().label1(index));
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->actionNames().isEmpty());
+    }
+    QAccessibleActionInterface* link = actionsOf(world->title().label1(5));
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    link->doAction(QAccessibleActionInterface::pressAction());
     const auto calls = opener.waitForCalls(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
