@@ -168,7 +168,11 @@ class Match:
         self.stop2 = element(f, "push button", "↑Stop↓")
         self.deme = element(f, "image", description=PLAYER)
         self.deme2 = element(f, "image", description=CPU)
-        self.hands = {name: element(f, "image", name) for name in HANDS}
+        # The hand pictures picked from: the images that offer a press action.
+        pickable = [c for c in children(f) if c.getRoleName() == "image" and "Press" in actions(c)]
+        self.hands = {hand.name: hand for hand in pickable}
+        if sorted(self.hands) != sorted(HANDS):
+            raise Failure(f"the pictures to pick from are {sorted(self.hands)}")
         self.cpu_score = element(f, "label", description=CPU, index=0)
         self.cpu_result = element(f, "label", description=CPU, index=1)
         self.player_score = element(f, "label", description=PLAYER, index=0)
@@ -176,9 +180,6 @@ class Match:
         self.mode = element(f, "label", "")
         self.late_stops = 0
         self.last_round = 0
-        for hand in self.hands.values():
-            if "Press" not in actions(hand):
-                raise Failure(f"the hand picture '{hand.name}' offers no press action")
 
     def scores(self):
         return int(self.cpu_score.name), int(self.player_score.name)
