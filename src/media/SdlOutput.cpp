@@ -38,8 +38,9 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate)
     // could no longer be stopped by them.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto output = std::make_unique<SdlOutput>(Key{}, *sdl);
-    // The sound server learns the program's name and icon as SDL connects, in the init and the open.
-    const StreamIdentityScope identity(*sdl);
+    // The sound server learns the program's name as SDL connects, in the init and the open; its icon and
+    // role came with the environment.
+    applyStreamHints(*sdl);
     for (const bool dummy : {false, true}) {
         if (dummy) sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         const bool initialised = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
