@@ -19,7 +19,7 @@ ManualOutput::ManualOutput(int sampleRate, std::shared_ptr<ManualDevice> device)
 
 bool ManualOutput::lost() { return m_device && m_device->m_generation.load() != m_generation; }
 
-OutputMaker manualOutput(std::shared_ptr<ManualDevice> device)
+OutputMaker manualOutput(const std::shared_ptr<ManualDevice>& device)
 {
     OutputMaker maker;
     maker.make = [device](int sampleRate) -> std::unique_ptr<AudioOutput> {

@@ -21,7 +21,7 @@ public:
 
 private:
     friend class ManualOutput;
-    friend OutputMaker manualOutput(std::shared_ptr<ManualDevice> device);
+    friend OutputMaker manualOutput(const std::shared_ptr<ManualDevice>& device);
 
     std::atomic<bool> m_present{true};
     std::atomic<int> m_generation{0};  // outputs made before the last takeAway() are lost
@@ -46,6 +46,6 @@ private:
 
 // For EngineConfig::madeOutput: a ManualOutput named "manual", kept open through silence, since it has
 // no thread of its own to put to sleep. With a device, none is made while the device is away.
-OutputMaker manualOutput(std::shared_ptr<ManualDevice> device = nullptr);
+OutputMaker manualOutput(const std::shared_ptr<ManualDevice>& device = nullptr);
 
 }  // namespace media::testing

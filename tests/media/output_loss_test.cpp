@@ -141,8 +141,7 @@ TEST_F(LostOutput, InSilenceItStaysClosedUntilTheNextPlay)
 
     // Back: made again by the stand-in's next try, or by the next play once the stand-in has closed.
     m_device->giveBack();
-    ASSERT_TRUE(
-        probe.waitUntil([&] { return probe.outputName() == "manual" || !probe.outputOpen(); }, kWait));
+    ASSERT_TRUE(probe.waitUntil([&] { return probe.outputName() == "manual" || !probe.outputOpen(); }, kWait));
     ASSERT_EQ(engine->play("blip.mp3"), Ok);
     probe.waitIdle();
     EXPECT_EQ(probe.outputName(), "manual");
