@@ -1,12 +1,12 @@
 // タマロク: rock-paper-scissors against the computer.
 
-#include "media/SessionBus.h"
 #include "media/StreamIdentity.h"
 #include "media/SystemInterpreter.h"
 #include "platform/Fonts.h"
 #include "platform/QtTimerService.h"
 #include "platform/Random.h"
 #include "screens/Navigation.h"
+#include "startup/ProcessEnvironment.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -106,7 +106,9 @@ int main(int argc, char* argv[])
     case Request::Play: break;
     }
 
-    media::keepSessionBusFromLaunching();  // before Qt or SDL start a thread
+    // So that the desktop's volume mixer lists the sound as the game's.
+    const media::StreamIdentity identity{"タマロク", "音楽と効果音", kAppId, "game"};
+    startup::prepareProcessEnvironment({identity, {}});  // before Qt, SDL or FluidSynth start a thread
     passOn = qInstallMessageHandler(&holdWhileStarting);
     QApplication app(argc, argv);
     passOnHeldMessages();
@@ -125,8 +127,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
-    // So that the desktop's volume mixer lists the sound as the game's.
-    media::setStreamIdentity({"タマロク", "音楽と効果音", kAppId, "game"});
+    media::setStreamIdentity(identity);
     media::SystemInterpreter interpreter;
     media::installInterpreter(&interpreter);
 

@@ -10,6 +10,7 @@
 #include "round/LevelRules.h"
 #include "screens/Design.h"
 #include "screens/GameScreen.h"
+#include "startup/ProcessEnvironment.h"
 #include "testing/ScriptedRandom.h"
 #include "testing/VirtualClock.h"
 
@@ -75,7 +76,8 @@ double percentile(std::vector<double> v, double p)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does, and before anything starts a thread.
+    startup::prepareProcessEnvironment({{}, {{"QT_QPA_PLATFORM", "offscreen"}}});
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     platform::installFontSubstitutions();

@@ -14,6 +14,9 @@ public:
     virtual void start(Mixer& mixer) = 0;
     // Returns once no render() call is running or will run again. Worker thread.
     virtual void stop() = 0;
+    // Whether the started output has stopped for good: its device went away (a sound server restarted,
+    // a headset was unplugged) or it no longer pulls the mix. The engine then makes another. Worker thread.
+    virtual bool lost() { return false; }
 };
 
 }  // namespace media

@@ -41,6 +41,11 @@ struct EngineConfig {
     // How long the output may wait for AudioEngine::openOutputNow(); plays asked for meanwhile start
     // once it is open.
     std::chrono::milliseconds outputHold{0};
+    // When the output is lost (AudioOutput::lost()), the mix plays on into a stand-in at real-time pace,
+    // so that what sounds keeps its place, and the output is made again this long after, through the
+    // same driver; each failed attempt doubles the wait, up to outputRetryLimit.
+    std::chrono::milliseconds outputRetry{100};
+    std::chrono::milliseconds outputRetryLimit{1000};
 };
 
 }  // namespace media

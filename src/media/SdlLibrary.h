@@ -21,6 +21,7 @@ namespace media {
     X(SDL_OpenAudioDevice) \
     X(SDL_PauseAudioDevice) \
     X(SDL_CloseAudioDevice) \
+    X(SDL_GetAudioDeviceStatus) \
     X(SDL_GetCurrentAudioDriver)
 // clang-format on
 

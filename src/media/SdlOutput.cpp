@@ -6,11 +6,15 @@
 #include "media/StreamIdentity.h"
 
 #include <mutex>
+#include <vector>
 
 namespace media {
 namespace {
 
 constexpr Uint16 kDeviceFrames = 1024;
+// How long a running device may go without pulling the mix before it counts as lost: a hundred times its
+// buffer's length.
+constexpr auto kStall = std::chrono::seconds(2);
 
 void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -29,7 +33,7 @@ void silenceAlsaLog()
 
 }  // namespace
 
-std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate)
+std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, const std::string& onlyDriver)
 {
     const SdlLibrary* sdl = media::sdl();
     if (sdl == nullptr) return nullptr;
@@ -38,12 +42,16 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate)
     // could no longer be stopped by them.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto output = std::make_unique<SdlOutput>(Key{}, *sdl);
-    // The sound server learns the program's name and icon as SDL connects, in the init and the open.
-    const StreamIdentityScope identity(*sdl);
-    for (const bool dummy : {false, true}) {
-        if (dummy) sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // The sound server learns the program's name as SDL connects, in the init and the open; its icon and
+    // role came with the environment.
+    applyStreamHints(*sdl);
+    // The default driver, then the dummy one; or the one asked for alone.
+    const std::vector<std::string> drivers =
+        onlyDriver.empty() ? std::vector<std::string>{"", "dummy"} : std::vector<std::string>{onlyDriver};
+    for (const std::string& driver : drivers) {
+        if (!driver.empty()) sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
         const bool initialised = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (dummy) sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!driver.empty()) sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!initialised) continue;
         SDL_AudioSpec want{};
         want.freq = preferredRate;
@@ -74,13 +82,29 @@ void SdlOutput::feed(void* self, unsigned char* stream, int bytes)
 {
     auto& output = *static_cast<SdlOutput*>(self);
     output.m_mixer->render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+    output.m_pulls.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SdlOutput::start(Mixer& mixer)
 {
     if (m_device == 0) return;
     m_mixer = &mixer;
+    m_pullsSeenAt = std::chrono::steady_clock::now();
     m_sdl.SDL_PauseAudioDevice(m_device, 0);
+}
+
+bool SdlOutput::lost()
+{
+    if (m_device == 0 || m_mixer == nullptr) return false;
+    if (m_sdl.SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) return true;
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t pulls = m_pulls.load(std::memory_order_relaxed);
+    if (pulls != m_pullsSeen) {
+        m_pullsSeen = pulls;
+        m_pullsSeenAt = now;
+        return false;
+    }
+    return now - m_pullsSeenAt >= kStall;
 }
 
 void SdlOutput::stop()

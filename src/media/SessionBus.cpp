@@ -40,11 +40,10 @@ std::string userBusAddress()
     return "unix:path=" + escaped(folder + "/bus");
 }
 
-void keepSessionBusFromLaunching()
+std::optional<std::string> busAddressInPlaceOf(const char* given)
 {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && address[0] != '\0') return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", userBusAddress().c_str(), 1);
+    if (given != nullptr && given[0] != '\0') return std::nullopt;
+    return userBusAddress();
 }
 
 }  // namespace media

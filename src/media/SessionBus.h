@@ -3,6 +3,7 @@
 // libdbus then forks a helper to launch a bus: a fork from a process full of threads, whose child can
 // hang on a lock another thread held (as it does under the sanitizers), and the exit with it.
 
+#include <optional>
 #include <string>
 
 namespace media {
@@ -11,9 +12,10 @@ namespace media {
 // /run/user/<uid>/bus without that variable.
 std::string userBusAddress();
 
-// When DBUS_SESSION_BUS_ADDRESS is unset or empty, sets it to userBusAddress(): a desktop's bus there is
-// found as before, and without one a connection fails at once instead of launching a bus. Call it
-// before any thread starts (it changes the environment); the process's children inherit the address.
-void keepSessionBusFromLaunching();
+// What DBUS_SESSION_BUS_ADDRESS must be set to when its value is `given` (nullptr: unset): nothing for an
+// address the desktop gave; userBusAddress() for none or an empty one, so that a desktop's bus there is
+// found as before, and without one a connection fails at once instead of launching a bus. The program
+// sets it before any thread starts, since it changes the environment.
+std::optional<std::string> busAddressInPlaceOf(const char* given);
 
 }  // namespace media

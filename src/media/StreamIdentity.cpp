@@ -2,7 +2,6 @@
 
 #include "media/SdlLibrary.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace media {
@@ -14,7 +13,7 @@ StreamIdentity& stored()
     return identity;
 }
 
-// An icon name goes into PULSE_PROP between single quotes, which the parser ends at the next quote.
+// A value goes into PULSE_PROP between single quotes, which the parser ends at the next quote.
 bool fitsInQuotes(const std::string& value)
 {
     return !value.empty() && value.find_first_of("'\\") == std::string::npos;
@@ -26,27 +25,24 @@ void setStreamIdentity(StreamIdentity identity) { stored() = std::move(identity)
 
 const StreamIdentity& streamIdentity() { return stored(); }
 
-ScopedPulseProperties::ScopedPulseProperties(const std::string& iconName)
+std::optional<std::string> pulseProperties(const StreamIdentity& identity, const char* users)
 {
-    if (!fitsInQuotes(iconName)) return;
-    const char* previous = std::getenv("PULSE_PROP");
-    if (previous != nullptr) m_previous = previous;
-    std::string value = "application.icon_name='" + iconName + "'";
-    if (m_previous && !m_previous->empty()) value += " " + *m_previous;
-    m_changed = ::setenv("PULSE_PROP", value.c_str(), 1) == 0;
-}
-
-ScopedPulseProperties::~ScopedPulseProperties()
-{
-    if (!m_changed) return;
-    if (m_previous) {
-        ::setenv("PULSE_PROP", m_previous->c_str(), 1);
-    } else {
-        ::unsetenv("PULSE_PROP");
+    std::string ours;
+    const std::pair<const char*, const std::string*> keys[] = {
+        {"application.icon_name", &identity.iconName},
+        {"media.role", &identity.role},
+    };
+    for (const auto& [key, value] : keys) {
+        if (!fitsInQuotes(*value)) continue;
+        if (!ours.empty()) ours += ' ';
+        ours += std::string(key) + "='" + *value + "'";
     }
+    if (ours.empty()) return std::nullopt;
+    if (users != nullptr && users[0] != '\0') ours += std::string(" ") + users;
+    return ours;
 }
 
-StreamIdentityScope::StreamIdentityScope(const SdlLibrary& sdl) : m_pulse(streamIdentity().iconName)
+void applyStreamHints(const SdlLibrary& sdl)
 {
     const StreamIdentity& identity = streamIdentity();
     const std::pair<const char*, const std::string*> hints[] = {

@@ -1,6 +1,7 @@
 #pragma once
 // How the audio stream introduces itself to the desktop's sound server, so that a volume mixer lists it
-// by the program's name and icon instead of as an anonymous SDL stream.
+// by the program's name and icon instead of as an anonymous SDL stream, and the desktop's policies for
+// games (ducking, a volume per role) apply to it.
 
 #include <optional>
 #include <string>
@@ -20,30 +21,15 @@ struct StreamIdentity {
 void setStreamIdentity(StreamIdentity identity);
 const StreamIdentity& streamIdentity();
 
-// PULSE_PROP with `application.icon_name` in front of whatever the user put there (a later key wins, so
-// the user's own still does), for as long as the scope lives; then the variable is as it was. libpulse
-// reads it when SDL connects, and SDL has no hint for the icon. The environment belongs to the whole
-// process: use it only around the output's opening, never while another thread starts a program.
-class ScopedPulseProperties {
-public:
-    explicit ScopedPulseProperties(const std::string& iconName);
-    ~ScopedPulseProperties();
-    ScopedPulseProperties(const ScopedPulseProperties&) = delete;
-    ScopedPulseProperties& operator=(const ScopedPulseProperties&) = delete;
+// The value PULSE_PROP must have for the identity's icon and role to reach the sound server, where
+// `users` is the user's own PULSE_PROP (nullptr: unset): `application.icon_name` and `media.role` in front
+// of the user's keys, so that the user's still win (libpulse keeps the last value of a key). SDL has no
+// hint for the icon, and SDL 2.26's PulseAudio backend drops its role hint. nullopt: nothing to add. The
+// program sets it before any thread starts, since it changes the environment.
+std::optional<std::string> pulseProperties(const StreamIdentity& identity, const char* users);
 
-private:
-    bool m_changed = false;
-    std::optional<std::string> m_previous;
-};
-
-// The identity as SDL's audio hints (a variable the user set in the environment still wins) and as
-// PULSE_PROP, for the opening of an output. Worker thread.
-class StreamIdentityScope {
-public:
-    explicit StreamIdentityScope(const SdlLibrary& sdl);
-
-private:
-    ScopedPulseProperties m_pulse;
-};
+// The identity as SDL's audio hints, for the opening of an output (a variable the user set in the
+// environment still wins). Worker thread.
+void applyStreamHints(const SdlLibrary& sdl);
 
 }  // namespace media

@@ -18,6 +18,8 @@ namespace {
 
 // How often the worker retries voices that found the mixer's queue full (hundreds loading at once).
 constexpr auto kOverflowRetry = std::chrono::milliseconds(20);
+// How often the worker asks an open output whether it has been lost.
+constexpr auto kLossCheck = std::chrono::milliseconds(100);
 
 // A play wakes the worker; as a batch thread it never preempts the calling thread on that wake-up,
 // which would otherwise wait for the whole file load to finish before its play call returns.
@@ -86,22 +88,33 @@ void Worker::takeRequests(std::vector<std::unique_ptr<PlayRequest>>& batch)
     m_spilled.clear();
 }
 
-void Worker::openOutput()
+void Worker::openOutput(bool tryDevice)
 {
     std::unique_ptr<AudioOutput> output;
     std::string name;
     const int rate = m_rate > 0 ? m_rate : m_config.sampleRate;  // a reopened output asks for the rate it had
     m_outputSleeps = true;
-    if (m_config.madeOutput.make) {
+    if (tryDevice && m_config.madeOutput.make) {
         output = m_config.madeOutput.make(rate);
         name = m_config.madeOutput.name;
         m_outputSleeps = !output || m_config.madeOutput.closesWhenSilent;
-    } else if (m_config.output == OutputKind::System) {
-        // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it.
-        if (auto sdl = SdlOutput::open(rate, m_rate > 0)) {
+    } else if (tryDevice && m_config.output == OutputKind::System) {
+        // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it. After a
+        // loss, only the lost driver will do: SDL's next choice would be another sound system, or silence.
+        if (auto sdl = SdlOutput::open(rate, m_rate > 0, m_lostDriver)) {
             name = sdl->driver();
             output = std::move(sdl);
         }
+    }
+    if (m_recovering && !output) {
+        // The stand-in keeps time until the next attempt, each one later than the one before.
+        m_retryDelay = m_onStandIn ? std::min(2 * m_retryDelay, m_config.outputRetryLimit) : m_config.outputRetry;
+        m_retryAt = Clock::now() + m_retryDelay;
+        m_onStandIn = true;
+    } else if (m_recovering) {
+        m_recovering = false;
+        m_onStandIn = false;
+        m_lostDriver.clear();
     }
     if (!output) {
         output = std::make_unique<PacedOutput>(rate);
@@ -118,8 +131,14 @@ void Worker::openOutput()
 void Worker::ensureOutput()
 {
     if (m_output) return;
+    reopenOutput(true);
+}
+
+void Worker::reopenOutput(bool tryDevice)
+{
+    if (m_output) closeOutput();
     becomeOrdinaryThread();
-    openOutput();
+    openOutput(tryDevice);
     becomeBatchThread();
 }
 
@@ -128,6 +147,19 @@ void Worker::closeOutput()
     m_output->stop();
     const std::lock_guard lock(m_mutex);
     m_output.reset();
+}
+
+void Worker::watchOutput()
+{
+    if (m_onStandIn) {
+        if (Clock::now() >= m_retryAt) reopenOutput(true);
+    } else if (m_output && m_output->lost()) {
+        // Nothing is heard until the output is made again: first a short wait, so that a sound server that
+        // restarts has time to come back.
+        m_recovering = true;
+        m_lostDriver = m_outputName;
+        reopenOutput(false);
+    }
 }
 
 void Worker::loadWhenAsked()
@@ -186,6 +218,7 @@ void Worker::serve()
         }
 
         collect();
+        watchOutput();
         for (auto& request : ready) startMidi(*request);
         const std::size_t deferredBefore = m_deferred.size();
         for (auto& request : batch) handle(std::move(request));
@@ -210,6 +243,10 @@ void Worker::waitForWork()
     if (m_midiWasIdle && m_config.midiKeep != EngineConfig::kNever) dueBy(m_midiQuietSince + m_config.midiKeep);
     if (const auto since = unusedSynthSince()) dueBy(*since + m_config.midiKeep);
     if (m_outputWasIdle && m_config.outputIdle != EngineConfig::kNever) dueBy(m_outputQuietSince + m_config.outputIdle);
+    if (m_onStandIn)
+        dueBy(m_retryAt);
+    else if (m_output)
+        dueBy(Clock::now() + kLossCheck);
     if (!due) return m_signal.acquire();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
@@ -242,6 +279,7 @@ void Worker::releaseWhenIdle()
     if (outputIdle && m_config.outputIdle != EngineConfig::kNever && now - m_outputQuietSince >= m_config.outputIdle) {
         closeOutput();
         m_outputWasIdle = false;
+        m_onStandIn = false;  // a lost output is tried again at the next play
     }
 }
 

@@ -2,7 +2,8 @@
 // The engine's worker thread: opens the output, loads the soundfont when MIDI first needs it (on a loading
 // thread of its own, so that MP3 plays need not wait for it), reads files, builds voices and hands them to
 // the mixer, and takes spent voices back to free them off the audio thread. What sound holds while it is
-// silent goes after a while: the soundfont and synthesizers, and the open output with its thread.
+// silent goes after a while: the soundfont and synthesizers, and the open output with its thread. An
+// output that is lost is made again after a back-off, the mix keeping time in a stand-in meanwhile.
 
 #include "media/AudioOutput.h"
 #include "media/EngineConfig.h"
@@ -69,9 +70,11 @@ private:
     void serve();
     void requestStop();
     void loadWhenAsked();
-    void openOutput();
+    void openOutput(bool tryDevice = true);
     void ensureOutput();
+    void reopenOutput(bool tryDevice);
     void closeOutput();
+    void watchOutput();
     void waitForWork();
     void releaseWhenIdle();
     // Since when the longest-unused synthesizer of a loaded pool has waited, when it is due to go at all.
@@ -91,6 +94,11 @@ private:
     std::string m_outputName;
     int m_rate = 0;              // the output's rate, kept while it is closed
     bool m_outputSleeps = true;  // whether the open output closes after EngineConfig::outputIdle of silence
+    bool m_recovering = false;   // an output was lost and has not opened again: it is made through m_lostDriver
+    std::string m_lostDriver;
+    bool m_onStandIn = false;  // the open output stands in for the lost one until m_retryAt
+    std::chrono::milliseconds m_retryDelay{0};
+    Clock::time_point m_retryAt;
     std::unique_ptr<SynthPool> m_pool;
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
 

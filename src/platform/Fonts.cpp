@@ -12,11 +12,6 @@ namespace platform {
 
 void installFontSubstitutions()
 {
-    // IPAPGothic has no bold face, so Qt emboldens its glyphs itself, but by default only below 64 pixels:
-    // the 48-pt score figures would draw in regular weight beside 37-pixel bold names. Lifting that limit
-    // gives every size the same FreeType emboldening. Read whenever a font engine is made, so it must be
-    // set before the first large one.
-    qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     QFont::insertSubstitution(kGothic, QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(kPop, QStringLiteral("Reggae One"));
     QFont::insertSubstitution(kHeavyGothic, QStringLiteral("M PLUS 1"));

@@ -15,9 +15,19 @@ inline const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kPop = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
 inline const QString kHeavyGothic = QStringLiteral("HGP創英角ｺﾞｼｯｸUB");
 
-// Maps each design family to the font installed in its place, and has bold drawn bold at every size;
-// call before any widget exists.
+// Maps each design family to the font installed in its place; call before any widget exists.
 void installFontSubstitutions();
+
+struct EnvironmentSetting {
+    const char* name;
+    const char* value;
+};
+
+// What Qt's font engine must find in the environment. IPAPGothic has no bold face, so Qt emboldens its
+// glyphs itself, but by default only below 64 pixels: the 48-pt score figures would draw in regular
+// weight beside 37-pixel bold names. Lifting that limit gives every size the same FreeType emboldening.
+// Qt reads it whenever a font engine is made, on any thread: the program sets it before QApplication.
+inline constexpr EnvironmentSetting kFontEnvironment[] = {{"QT_NO_SYNTHESIZED_BOLD_LIMIT", "1"}};
 
 struct FontSpec {
     QString family;

@@ -102,13 +102,18 @@ int aboveStandardStreams(int fd)
 }  // namespace
 
 LaunchResult launchDetached(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& workingDirectory)
+                            const std::string& workingDirectory, const std::vector<std::string>& environment)
 {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const auto pointers = [](const std::vector<std::string>& texts, const std::string* first) {
+        std::vector<char*> list;
+        list.reserve(texts.size() + 2);
+        if (first != nullptr) list.push_back(const_cast<char*>(first->c_str()));
+        for (const std::string& text : texts) list.push_back(const_cast<char*>(text.c_str()));
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(arguments, &program);
+    std::vector<char*> envp = pointers(environment, nullptr);
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return {false, LaunchStage::Execute, errno};
@@ -122,7 +127,7 @@ LaunchResult launchDetached(const std::string& program, const std::vector<std::s
     }
 
     const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
-    const LaunchPlan plan{program.c_str(), argv.data(), environ, directory, report[1], highestDescriptor()};
+    const LaunchPlan plan{program.c_str(), argv.data(), envp.data(), directory, report[1], highestDescriptor()};
 
     // No handler of ours may run in the forked processes before they have reset the signals.
     sigset_t all;

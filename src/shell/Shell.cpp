@@ -1,6 +1,7 @@
 #include "shell/Shell.h"
 
 #include "shell/DetachedProcess.h"
+#include "shell/Environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +17,16 @@ namespace {
 
 const QString kOpenerName = QStringLiteral("xdg-open");
 
-// The search path of execvp: PATH, or the system's default when it is unset.
+// The user's variable `name`, as the text it stands for; empty when unset.
+QString userVariable(const char* name)
+{
+    return QString::fromLocal8Bit(userEnvironment().value(name).value_or(std::string()));
+}
+
+// The search path of execvp: the user's PATH, or the system's default when it is unset.
 QString searchPath()
 {
-    if (qEnvironmentVariableIsSet("PATH")) return qEnvironmentVariable("PATH");
+    if (userEnvironment().value("PATH")) return userVariable("PATH");
     char fallback[256] = {};
     const size_t length = ::confstr(_CS_PATH, fallback, sizeof fallback);
     return length > 0 && length <= sizeof fallback ? QString::fromLocal8Bit(fallback) : QStringLiteral("/usr/bin:/bin");
@@ -68,15 +75,16 @@ int shellExecute(QWidget* owner, const QString& operation, const QString& file, 
 
     const QString opener = findOpener();
     if (opener.isEmpty()) return kShellFileNotFound;
+    // The opener gets the user's environment, not what the game set in its own.
     const LaunchResult result =
         launchDetached(QFile::encodeName(opener).toStdString(), {QFile::encodeName(file).toStdString()},
-                       QFile::encodeName(directory).toStdString());
+                       QFile::encodeName(directory).toStdString(), userEnvironment().entries());
     return result.started ? kShellStarted : shellError(result);
 }
 
 bool ShellEx(const QString& file)
 {
-    const QString windir = qEnvironmentVariable("windir");
+    const QString windir = userVariable("windir");
     return shellExecute(nullptr, QStringLiteral("open"), file, QString(), windir, SW_SHOWNORMAL) > 32;
 }
 
@@ -94,7 +102,7 @@ QString fMyPath()
 
 QString homepageUrl()
 {
-    const QString fromEnvironment = qEnvironmentVariable("TAMAROKU_HOMEPAGE_URL");
+    const QString fromEnvironment = userVariable("TAMAROKU_HOMEPAGE_URL");
     return fromEnvironment.isEmpty() ? QStringLiteral(TAMAROKU_HOMEPAGE_URL) : fromEnvironment;
 }
 

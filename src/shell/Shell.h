@@ -20,7 +20,8 @@ inline constexpr int kShellBadFormat = 11;      // the opener is no program this
 inline constexpr int kShellNoAssociation = 31;  // an operation other than "open", or parameters for a document
 
 // Carries out `operation` ("open" only) on `file` through the desktop's opener, xdg-open from an absolute
-// PATH entry, started detached with `file` as its one argument, untouched, and never through a shell.
+// entry of the user's PATH, started detached with `file` as its one argument, untouched, never through a
+// shell, and with the user's environment (userEnvironment()), not the game's.
 // `directory` becomes the opener's working directory; an empty one leaves ours. The owner window and the
 // show command mean nothing to the opener. Returns once the opener has started or failed to.
 int shellExecute(QWidget* owner, const QString& operation, const QString& file, const QString& parameters,
@@ -36,8 +37,8 @@ QString fMyPath();
 // The same rule on a given folder: a "/" appended unless it already ends in one.
 QString withTrailingSeparator(const QString& folder);
 
-// The web address the game screens' homepage buttons open: TAMAROKU_HOMEPAGE_URL from the environment,
-// else the one the build was configured with.
+// The web address the game screens' homepage buttons open: TAMAROKU_HOMEPAGE_URL from the user's
+// environment, else the one the build was configured with.
 QString homepageUrl();
 void openHomepage(QWidget* owner);
 

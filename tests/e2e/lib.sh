@@ -18,6 +18,9 @@ E2E_RATE=48000                   # the rate the game asks the device for; the di
 E2E_FRAME_BYTES=8                # 32-bit float stereo
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tamaroku-e2e.XXXXXX")
+# Every process this script starts, in any subshell, and every process those start inherit this mark:
+# the cleanup ends them all by it, whichever step failed and wherever they were started.
+export E2E_RUN_MARK="$E2E_TMP"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 rm -rf "$E2E_ARTIFACTS"
@@ -73,11 +76,33 @@ skip() {
   exit 77
 }
 
+# The processes whose environment holds E2E_RUN_MARK=MARK, other than this shell.
+marked_processes() {
+  local file pid
+  for file in $(grep -lzxF "E2E_RUN_MARK=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] || echo "$pid"
+  done
+}
+
+# Ends every process that carries mark MARK: asked first, then killed after a few seconds.
+end_marked() {
+  local pids
+  pids=$(marked_processes "$1")
+  [ -n "$pids" ] || return 0
+  kill $pids 2>/dev/null
+  POLL_TIMEOUT=5 poll none_marked "$1" && return 0
+  kill -KILL $(marked_processes "$1") 2>/dev/null
+}
+none_marked() { [ -z "$(marked_processes "$1")" ]; }
+
 e2e_cleanup() {
   local status=$?
   set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  end_marked "$E2E_RUN_MARK"
   wait 2>/dev/null
   local hook
   for hook in "${E2E_CLEANUP_HOOKS[@]}"; do eval "$hook" || true; done

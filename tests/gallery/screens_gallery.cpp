@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "round/LevelRules.h"
 #include "round/Rules.h"
+#include "startup/ProcessEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,7 +166,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does, and before anything starts a thread.
+    startup::prepareProcessEnvironment({{}, {{"QT_QPA_PLATFORM", "offscreen"}}});
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: screens_gallery FOLDER\n", stderr);

@@ -42,14 +42,13 @@ private:
     std::optional<std::string> m_old;
 };
 
-struct Setting {
-    std::optional<std::string> runtime;  // XDG_RUNTIME_DIR
-    std::optional<std::string> address;  // DBUS_SESSION_BUS_ADDRESS before
-    std::string expected;                // and after
-};
-
 TEST(SessionBus, AnAbsentAddressBecomesTheUserBusSocket)
 {
+    struct Setting {
+        std::optional<std::string> runtime;   // XDG_RUNTIME_DIR
+        std::optional<std::string> address;   // DBUS_SESSION_BUS_ADDRESS as given
+        std::optional<std::string> expected;  // what it is to be set to
+    };
     const std::string own = "unix:path=/run/user/" + std::to_string(::getuid()) + "/bus";
     const Setting settings[] = {
         {"/tmp/rt", std::nullopt, "unix:path=/tmp/rt/bus"},
@@ -57,15 +56,12 @@ TEST(SessionBus, AnAbsentAddressBecomesTheUserBusSocket)
         {"/tmp/a b;c=d,e", std::nullopt, "unix:path=/tmp/a%20b%3bc%3dd%2ce/bus"},
         {std::nullopt, std::nullopt, own},
         {"relative", std::nullopt, own},
-        {"/tmp/rt", "unix:path=/run/desktop/bus,guid=0f", "unix:path=/run/desktop/bus,guid=0f"},
+        {"/tmp/rt", "unix:path=/run/desktop/bus,guid=0f", std::nullopt},
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.runtime.value_or("(no runtime folder)") + " / " + setting.address.value_or("(unset)"));
         const Variable runtime("XDG_RUNTIME_DIR", setting.runtime);
-        const Variable address("DBUS_SESSION_BUS_ADDRESS", setting.address);
-        keepSessionBusFromLaunching();
-        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
-        EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")), setting.expected);
+        EXPECT_EQ(busAddressInPlaceOf(setting.address ? setting.address->c_str() : nullptr), setting.expected);
     }
 }
 
@@ -76,7 +72,7 @@ TEST(SessionBus, SdlsAudioStartForksNothingWithoutABus)
 {
     ScratchDir runtime;
     const Variable folder("XDG_RUNTIME_DIR", runtime.path());
-    const Variable address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    const Variable address("DBUS_SESSION_BUS_ADDRESS", busAddressInPlaceOf(nullptr));
     const Variable driver("SDL_AUDIODRIVER", std::string("dummy"));
     // libdbus launches a bus only for an X display; none need answer, the helper is forked all the same.
     const Variable display("DISPLAY", std::string(":97"));
@@ -84,7 +80,6 @@ TEST(SessionBus, SdlsAudioStartForksNothingWithoutABus)
     counting.sa_handler = &countChild;
     struct sigaction previous {};
     ASSERT_EQ(::sigaction(SIGCHLD, &counting, &previous), 0);
-    keepSessionBusFromLaunching();
     {
         EngineConfig config;
         config.output = OutputKind::System;

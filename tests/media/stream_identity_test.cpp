@@ -1,70 +1,50 @@
-// PULSE_PROP carries the game's icon only while the output opens, behind nothing the user set, and is
-// exactly as it was afterwards, so that no program started later inherits the game's name for its sound.
+// PULSE_PROP brings the game's icon and media role to the sound server in front of whatever the user
+// put there, so that the user's own keys still win, and leaves out a value it could not quote.
 
 #include "media/StreamIdentity.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 namespace media::testing {
 namespace {
 
-std::optional<std::string> pulseProp()
-{
-    const char* value = std::getenv("PULSE_PROP");
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void setPulseProp(const std::optional<std::string>& value)
-{
-    if (value) {
-        ::setenv("PULSE_PROP", value->c_str(), 1);
-    } else {
-        ::unsetenv("PULSE_PROP");
-    }
-}
-
 struct Case {
     const char* name;
-    std::optional<std::string> before;
-    std::string icon;
-    std::optional<std::string> during;
+    StreamIdentity identity;
+    std::optional<std::string> users;
+    std::optional<std::string> expected;
 };
 
-class StreamIcon : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { m_saved = pulseProp(); }
-    void TearDown() override { setPulseProp(m_saved); }
+const StreamIdentity kGame{"タマロク", "音楽と効果音", "org.example.tamaroku", "game"};
+const std::string kOurs = "application.icon_name='org.example.tamaroku' media.role='game'";
 
-private:
-    std::optional<std::string> m_saved;
-};
+class StreamProperties : public ::testing::TestWithParam<Case> {};
 
-TEST_P(StreamIcon, PutsTheIconFirstAndRestoresTheVariable)
+TEST_P(StreamProperties, PutOursBeforeTheUsers)
 {
     const Case& c = GetParam();
-    setPulseProp(c.before);
-    {
-        const ScopedPulseProperties scope(c.icon);
-        EXPECT_EQ(pulseProp(), c.during);
-    }
-    EXPECT_EQ(pulseProp(), c.before);
+    EXPECT_EQ(pulseProperties(c.identity, c.users ? c.users->c_str() : nullptr), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Environment, StreamIcon,
-    ::testing::Values(
-        Case{"Unset", std::nullopt, "org.example.tamaroku", "application.icon_name='org.example.tamaroku'"},
-        Case{"Empty", "", "org.example.tamaroku", "application.icon_name='org.example.tamaroku'"},
-        // The user's keys come after ours: libpulse keeps the last value of a key.
-        Case{"UsersOwn", "application.icon_name='mine' filter.want=echo-cancel", "org.example.tamaroku",
-             "application.icon_name='org.example.tamaroku' application.icon_name='mine' filter.want=echo-cancel"},
-        // A name that would end the quotes early is left out rather than written half.
-        Case{"QuoteInName", "filter.want=echo-cancel", "bad'name", "filter.want=echo-cancel"},
-        Case{"NoName", std::nullopt, "", std::nullopt}),
+    Environment, StreamProperties,
+    ::testing::Values(Case{"Unset", kGame, std::nullopt, kOurs}, Case{"Empty", kGame, "", kOurs},
+                      // The user's keys come after ours: libpulse keeps the last value of a key.
+                      Case{"UsersOwn", kGame, "application.icon_name='mine' media.role=music filter.want=echo-cancel",
+                           kOurs + " application.icon_name='mine' media.role=music filter.want=echo-cancel"},
+                      // A value that would end the quotes early is left out rather than written half.
+                      Case{"QuoteInIcon",
+                           {"a", "b", "bad'name", "game"},
+                           "filter.want=echo-cancel",
+                           "media.role='game' filter.want=echo-cancel"},
+                      Case{"BackslashInRole",
+                           {"a", "b", "org.example.tamaroku", "ga\\me"},
+                           std::nullopt,
+                           "application.icon_name='org.example.tamaroku'"},
+                      Case{"NoIconNorRole", {"a", "b", "", ""}, "filter.want=echo-cancel", std::nullopt}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,6 +21,8 @@ OpenerCall parseRecord(const QByteArray& bytes)
         const std::string value = parts[i + 1].toStdString();
         if (name == "arg")
             call.arguments.push_back(value);
+        else if (name == "env")
+            call.environment.push_back(value);
         else if (name == "cwd")
             call.workingDirectory = value;
         else if (name == "pid")

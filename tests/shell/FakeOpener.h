@@ -11,6 +11,7 @@
 // How one start of the opener looked from inside it.
 struct OpenerCall {
     std::vector<std::string> arguments;
+    std::vector<std::string> environment;  // NAME=value, in order
     std::string workingDirectory;
     long pid = 0;
     long parentPid = 0;

@@ -1,16 +1,18 @@
 #pragma once
-// Changes environment variables and the working directory for one test and puts them back afterwards.
+// Changes the user's environment as the shell layer sees it (shell::userEnvironment(), what the opener
+// gets and where PATH is read), and the working directory, for one test, and puts them back afterwards.
+// The process's own environment stays untouched: it is not to be changed while threads run.
+
+#include "shell/Environment.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment() = default;
+    ScopedEnvironment() : m_saved(shell::userEnvironment()) {}
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
     ~ScopedEnvironment();
@@ -20,8 +22,6 @@ public:
     [[nodiscard]] bool changeDirectory(const QString& path);
 
 private:
-    void remember(const char* name);
-
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+    shell::Environment m_saved;
     std::optional<QString> m_savedDirectory;
 };

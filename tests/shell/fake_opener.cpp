@@ -1,4 +1,5 @@
-// Stands in for the desktop's opener in the shell tests: it writes down how it was started and exits.
+// Stands in for the desktop's opener in the shell tests: it writes down how it was started (arguments,
+// environment, folder, process, signals, descriptors) and exits.
 //
 // The record goes to records/<pid>.call beside the program file, as NUL-separated name and value pairs,
 // so that every byte of every argument survives; it appears at once, by a rename, when complete.
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         record.append(value).push_back('\0');
     };
     for (int i = 1; i < argc; ++i) field("arg", argv[i]);
+    for (char** entry = environ; *entry != nullptr; ++entry) field("env", *entry);
     char cwd[PATH_MAX];
     field("cwd", ::getcwd(cwd, sizeof cwd) ? cwd : "?");
     field("pid", std::to_string(::getpid()));

@@ -1,8 +1,10 @@
 // shellExecute starts the desktop's opener with the file as its one untouched argument, in the given folder,
-// detached and with nothing of ours, and answers every refusal with a number of 32 or less.
+// detached, with the user's environment and nothing of ours, and answers every refusal with a number of 32
+// or less.
 
 #include "FakeOpener.h"
 #include "ScopedEnvironment.h"
+#include "shell/Environment.h"
 #include "shell/Shell.h"
 
 #include <QDir>
@@ -14,7 +16,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -277,6 +281,41 @@ TEST_F(DesktopOpener, TheOpenerRunsDetachedWithNothingOfOurs)
     }
     EXPECT_EQ(std::stoull(call.ignoredSignals, nullptr, 16), 0u) << call.ignoredSignals;
     EXPECT_EQ(std::stoull(call.blockedSignals, nullptr, 16), 0u) << call.blockedSignals;
+}
+
+TEST_F(DesktopOpener, TheOpenerGetsTheUsersEnvironmentAndNotWhatTheGameSetForItself)
+{
+    // What the test program set in its own at start (as the game does) is not the user's.
+    ASSERT_STREQ(std::getenv("QT_NO_SYNTHESIZED_BOLD_LIMIT"), "1");
+    ASSERT_NE(shell::userEnvironment().value("QT_NO_SYNTHESIZED_BOLD_LIMIT"), "1");
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    const struct {
+        const char* what;
+        std::optional<std::string> pulseProperties, busAddress;
+    } cases[] = {
+        {"the user's own values", "application.icon_name='users-icon' x.y='a=b'", "unix:path=/run/users/bus"},
+        {"none of the user's", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, value] :
+             {std::pair{"PULSE_PROP", c.pulseProperties}, std::pair{"DBUS_SESSION_BUS_ADDRESS", c.busAddress}}) {
+            if (value)
+                env.set(name, QByteArray::fromStdString(*value));
+            else
+                env.unset(name);
+        }
+        env.set("TAMAROKU_TEST_VALUE", "two\nlines = and more");
+        const std::vector<std::string> expected = shell::userEnvironment().entries();
+        const size_t before = opener.calls().size();
+        ASSERT_GT(open(QString::fromLatin1(c.what)), 32);
+        const auto calls = opener.waitForCalls(before + 1);
+        const auto call = std::find_if(calls.begin(), calls.end(), [&c](const OpenerCall& call) {
+            return call.arguments == std::vector<std::string>{c.what};
+        });
+        ASSERT_NE(call, calls.end());
+        EXPECT_EQ(call->environment, expected);
+    }
 }
 
 TEST_F(DesktopOpener, EveryCallStartsTheOpenerAgain)

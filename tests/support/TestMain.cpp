@@ -1,6 +1,7 @@
 // Runs a test program on real widgets, on the offscreen platform unless told otherwise.
 
 #include "platform/Fonts.h"
+#include "startup/ProcessEnvironment.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does, and before anything starts a thread.
+    startup::prepareProcessEnvironment({{}, {{"QT_QPA_PLATFORM", "offscreen"}}});
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -1,0 +1,39 @@
+#pragma once
+// The one place where the program changes its own environment: at the top of main, before the first
+// thread of any library starts (Qt's, SDL's, FluidSynth's), once, and never afterwards. setenv may move
+// the environment while another thread's getenv reads it, and glibc makes no promise there: the game
+// crashed so. The programs the game starts get the user's environment, kept aside before the change.
+
+#include "media/StreamIdentity.h"
+#include "shell/Environment.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace startup {
+
+struct GameEnvironment {
+    media::StreamIdentity stream;  // its icon and role go to the sound server through PULSE_PROP
+    // Set only where the user has no value (or an empty one): the tests' QT_QPA_PLATFORM.
+    std::vector<std::pair<std::string, std::string>> defaults;
+};
+
+struct Change {
+    std::string name;
+    std::string value;
+    bool operator==(const Change&) const = default;
+};
+
+// What the game sets in an environment the user gave as `user`, in order: the session bus address when
+// there is none, Qt's font switches, the sound server's properties (the user's own keys after ours), and
+// the defaults the user did not set.
+std::vector<Change> changesFor(const shell::Environment& user, const GameEnvironment& game);
+
+// Keeps the process's environment as the user's (shell::setUserEnvironment), less the launcher's startup
+// tokens, which were meant for this program alone, then makes changesFor() in the process's own. Call it
+// first in main, while the process has a single thread, and only once: a second call changes nothing
+// and returns false.
+bool prepareProcessEnvironment(const GameEnvironment& game);
+
+}  // namespace startup
