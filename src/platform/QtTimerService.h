@@ -22,10 +22,7 @@ public:
     std::int64_t now() const override;
 
     // The time a tick that fell due at `due` and runs at `wall` counts as its own.
-    static std::int64_t tickTime(std::int64_t due, std::int64_t wall)
-    {
-        return wall - due > kKeepBeatMs ? wall : due;
-    }
+    static std::int64_t tickTime(std::int64_t due, std::int64_t wall) { return wall - due > kKeepBeatMs ? wall : due; }
 
 private:
     void scheduleChanged() override;
