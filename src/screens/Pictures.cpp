@@ -49,4 +49,14 @@ const QPixmap& crabPixmap()
 
 QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
 
+const QIcon& windowIcon()
+{
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int side : {TAMAROKU_ICON_SIZES}) sizes.addPixmap(pictures().crab->toPixmap({side, side}));
+        return sizes;
+    }();
+    return icon;
+}
+
 }  // namespace game::screens

@@ -6,6 +6,7 @@
 #include "screens/Design.h"
 
 #include <QCursor>
+#include <QIcon>
 
 namespace game::screens {
 
@@ -21,5 +22,7 @@ const PictureSet& pictures();
 // The crab at pointer size: the title's icon, and the pointer over its buttons and readme link.
 const QPixmap& crabPixmap();
 QCursor crabCursor();
+// The crab in every size of the desktop's icon theme, all drawn by the build: the windows' icon.
+const QIcon& windowIcon();
 
 }  // namespace game::screens

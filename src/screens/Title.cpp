@@ -4,6 +4,8 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
+#include <QGuiApplication>
+
 namespace game::screens {
 
 using platform::FontSpec;
@@ -27,7 +29,9 @@ void Title::build()
     w->setWindowTitle(QStringLiteral("tamaroku"));
     w->setClientSizeTwips(10035, 4875);
     w->setBackground(0xFFFFC0);
-    w->setWindowIcon(QIcon(crabPixmap()));
+    // Every window of the program, the game screens too, shows the crab in the size the desktop asks for.
+    QGuiApplication::setWindowIcon(windowIcon());
+    w->setWindowIcon(windowIcon());
     w->setOnClose([this] {
         sound::soundClose(sound::kOpeningMusic);
         if (m_hooks.closed) m_hooks.closed();
