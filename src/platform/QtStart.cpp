@@ -13,12 +13,12 @@ namespace {
 
 // Qt's own options, as its application classes and its X11 and Wayland plugins take them out of argv.
 constexpr std::array<std::string_view, 17> kQtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "qmljsdebugger", "style", "stylesheet",
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "session", "qmljsdebugger", "style", "stylesheet",
     // The X11 plugin's.
     "display", "geometry", "icon", "title", "name", "visual"};
-constexpr std::array<std::string_view, 7> kQtFlags{"reverse", "testability", "widgetcount", "qdebug", "qdevel",
-                                                   "nograb", "dograb"};
+constexpr std::array<std::string_view, 7> kQtFlags{"reverse", "testability", "widgetcount", "qdebug",
+                                                   "qdevel",  "nograb",      "dograb"};
 // Options that also take their value after an equals sign.
 constexpr std::array<std::string_view, 3> kQtJoinedOptions{"style=", "stylesheet=", "qmljsdebugger="};
 

@@ -16,8 +16,8 @@ TEST(WarmUp, RunsAtOrdinaryScalesAndNotWhereAScreenPassesTheDevicePixelLimit)
         bool fits;
     };
     // The Normal screen, 834 × 622 px, is the largest: 8192 device pixels across is a ratio of 9.82.
-    const Case cases[] = {{1, true},     {1.25, true}, {1.5, true},   {2, true},   {3, true},   {4, true},
-                          {8, true},     {9.82, true}, {9.83, false}, {10, false}, {40, false}, {1000, false}};
+    const Case cases[] = {{1, true}, {1.25, true}, {1.5, true},   {2, true},   {3, true},   {4, true},
+                          {8, true}, {9.82, true}, {9.83, false}, {10, false}, {40, false}, {1000, false}};
     for (const Case& c : cases) EXPECT_EQ(warmUpFits(c.ratio), c.fits) << c.ratio;
 }
 

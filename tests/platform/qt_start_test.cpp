@@ -29,12 +29,14 @@ TEST(EscapedForTerminal, ControlCharactersAndBrokenUtf8BecomeEscapesPrintableTex
         {"del\x7f", "del\\x7f"},
         {"back\\slash", "back\\\\slash"},
         // C1 controls, as the one byte a Latin-1 terminal reads as CSI and as UTF-8.
-        {"\x9b" "31m", "\\x9b31m"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},
+        {std::string("\x9b") + "31m", "\\x9b31m"},
+        {std::string("\xc2\x9b") + "31m", "\\xc2\\x9b31m"},
         {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},
         // Not UTF-8: a stray byte, a lead without its follower, an overlong form, a surrogate, a cut end.
         {"\xff", "\\xff"},
-        {"\xc3" "A", "\\xc3A"},
+        {"\xc3"
+         "A",
+         "\\xc3A"},
         {"\xc0\xaf", "\\xc0\\xaf"},
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
         {"\xe3\x82", "\\xe3\\x82"},
