@@ -133,6 +133,7 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
     int status = 1;
     std::vector<QString> texts;
+    texts.reserve(heldMessages.size());
     for (const HeldMessage& held : heldMessages) texts.push_back(held.text);
     if (const int foreign = platform::firstArgumentNotForQt(givenArguments); foreign != 0) {
         refuseArgument(givenArguments[static_cast<size_t>(foreign)]);
