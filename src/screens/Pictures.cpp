@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <limits>
+
 namespace game::screens {
 
 using platform::Picture;
@@ -49,14 +51,21 @@ const QPixmap& crabPixmap()
 
 QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
 
-const QIcon& windowIcon()
+const QIcon& windowIcon(IconSizes sizes)
 {
-    static const QIcon icon = [] {
-        QIcon sizes;
-        for (int side : {TAMAROKU_ICON_SIZES}) sizes.addPixmap(pictures().crab->toPixmap({side, side}));
-        return sizes;
-    }();
-    return icon;
+    constexpr int kFirstSizesUpTo = 48;
+    const auto make = [](int upTo) {
+        QIcon icon;
+        for (int side : {TAMAROKU_ICON_SIZES})
+            if (side <= upTo) icon.addPixmap(pictures().crab->toPixmap({side, side}));
+        return icon;
+    };
+    if (sizes == IconSizes::First) {
+        static const QIcon first = make(kFirstSizesUpTo);
+        return first;
+    }
+    static const QIcon all = make(std::numeric_limits<int>::max());
+    return all;
 }
 
 }  // namespace game::screens

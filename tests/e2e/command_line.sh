@@ -118,10 +118,14 @@ GAME_PID=$!
 title=$(find_window tamaroku 669x325) || fail "no title window of 669x325 on $display"
 
 step "the title's window carries the crab icon in every size of the icon theme"
-# _NET_WM_ICON holds width, height and the pixels of each size in turn.
-sizes=$(xprop -id "$title" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' | awk '
-  { v[NR] = $1 }
-  END { for (i = 1; i + 1 <= NR; i += 2 + v[i] * v[i + 1]) printf "%dx%d ", v[i], v[i + 1] }')
-[ "$sizes" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 " ] || fail "_NET_WM_ICON holds $sizes"
+# _NET_WM_ICON holds width, height and the pixels of each size in turn; the large sizes follow the first
+# paint.
+icon_sizes() {
+  xprop -id "$title" -notype 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' | awk '
+    { v[NR] = $1 }
+    END { for (i = 1; i + 1 <= NR; i += 2 + v[i] * v[i + 1]) printf "%dx%d ", v[i], v[i + 1] }'
+}
+all_icon_sizes() { [ "$(icon_sizes)" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 " ]; }
+POLL_TIMEOUT=10 poll all_icon_sizes || fail "_NET_WM_ICON holds $(icon_sizes)"
 
 finish
