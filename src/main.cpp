@@ -3,6 +3,7 @@
 #include "media/StreamIdentity.h"
 #include "media/SystemInterpreter.h"
 #include "platform/Fonts.h"
+#include "platform/QtStart.h"
 #include "platform/QtTimerService.h"
 #include "platform/Random.h"
 #include "screens/Navigation.h"
@@ -53,16 +54,52 @@ Request requestOf(int argc, char** argv)
     return Request::Play;
 }
 
+// The arguments as given: Qt takes its own out of argv while the application starts.
+std::vector<std::string> givenArguments;
+
 std::string describeVariable(const char* name)
 {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::string(name) + " is not set";
-    return std::string(name) + " is \"" + value + "\"";
+    return std::string(name) + " is \"" + platform::escapedForTerminal(value) + "\"";
 }
 
-// Qt reports a window system it cannot reach with a few warnings and then aborts. While the application
-// starts, its messages are held back: on that abort the player reads one line and the status is 1; on
-// success they are passed on as they came.
+// One line for an argument that is neither ours nor Qt's; the status is then 2.
+void refuseArgument(std::string_view argument)
+{
+    const char* what = argument.size() > 1 && argument[0] == '-' ? "unknown option" : "unexpected argument";
+    std::fprintf(stderr, "tamaroku: %s '%s' (tamaroku --help lists the options)\n", what,
+                 platform::escapedForTerminal(argument).c_str());
+}
+
+// Whether Qt may have looked for a Wayland compositor: no platform chosen, or Wayland among those chosen.
+bool waylandChosenOrDefault()
+{
+    const char* variable = std::getenv("QT_QPA_PLATFORM");
+    const std::string* option = platform::qtOptionValue(givenArguments, "platform");
+    const std::string chosen = option ? *option : variable ? variable : "";
+    return chosen.empty() || chosen.find("wayland") != std::string::npos;
+}
+
+// The line for a display that cannot be reached, naming where Qt was sent, and Qt's Wayland plugin when
+// a compositor was named but the plugin to reach it is not installed.
+std::string noDisplayLine()
+{
+    const std::string* option = platform::qtOptionValue(givenArguments, "display");
+    const std::string x11 =
+        option ? "-display is \"" + platform::escapedForTerminal(*option) + "\"" : describeVariable("DISPLAY");
+    std::string line =
+        "tamaroku: cannot connect to a display (" + x11 + ", " + describeVariable("WAYLAND_DISPLAY") + ")";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0' && waylandChosenOrDefault() && !platform::waylandPluginPresent())
+        line += ": Qt's Wayland plugin is missing (the package qt6-wayland)";
+    return line + "\n";
+}
+
+// While the application starts, Qt's messages are held back. When Qt gives up (it reports a window system
+// it cannot reach, or a platform plugin it cannot load, with a few warnings and then aborts), the player
+// reads what went wrong: an argument that is not ours (status 2), one line for a display that cannot be
+// reached, or else Qt's own messages as it gave them (status 1). On success they are passed on as they came.
 struct HeldMessage {
     QtMsgType type;
     std::string file, function, category;
@@ -71,19 +108,6 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler passOn = nullptr;
-
-void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtFatalMsg) {
-        const std::string line = "tamaroku: cannot connect to a display (" + describeVariable("DISPLAY") + ", " +
-                                 describeVariable("WAYLAND_DISPLAY") + ")\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);  // inside Qt's half-built application: nothing may be torn down
-    }
-    heldMessages.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
-                            context.category ? context.category : "", context.line, text});
-}
 
 void passOnHeldMessages()
 {
@@ -94,6 +118,33 @@ void passOnHeldMessages()
         if (passOn != nullptr) passOn(message.type, context, message.text);
     }
     heldMessages.clear();
+}
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const HeldMessage message{type == QtFatalMsg ? QtCriticalMsg : type,
+                              context.file ? context.file : "",
+                              context.function ? context.function : "",
+                              context.category ? context.category : "",
+                              context.line,
+                              text};
+    heldMessages.push_back(message);
+    if (type != QtFatalMsg) return;
+
+    int status = 1;
+    std::vector<QString> texts;
+    texts.reserve(heldMessages.size());
+    for (const HeldMessage& held : heldMessages) texts.push_back(held.text);
+    if (const int foreign = platform::firstArgumentNotForQt(givenArguments); foreign != 0) {
+        refuseArgument(givenArguments[static_cast<size_t>(foreign)]);
+        status = 2;
+    } else if (platform::startFailureOf(texts) == platform::StartFailure::NoDisplay) {
+        std::fputs(noDisplayLine().c_str(), stderr);
+    } else {
+        passOnHeldMessages();
+    }
+    std::fflush(stderr);
+    std::_Exit(status);  // inside Qt's half-built application: nothing may be torn down
 }
 
 }  // namespace
@@ -109,14 +160,13 @@ int main(int argc, char* argv[])
     // So that the desktop's volume mixer lists the sound as the game's.
     const media::StreamIdentity identity{"タマロク", "音楽と効果音", kAppId, "game"};
     startup::prepareProcessEnvironment({identity, {}});  // before Qt, SDL or FluidSynth start a thread
+    givenArguments.assign(argv, argv + argc);
     passOn = qInstallMessageHandler(&holdWhileStarting);
     QApplication app(argc, argv);
     passOnHeldMessages();
     // Qt has taken its own options out of argv: whatever is left is not ours either.
     if (argc > 1) {
-        const std::string_view argument = argv[1];
-        const char* what = argument.size() > 1 && argument[0] == '-' ? "unknown option" : "unexpected argument";
-        std::fprintf(stderr, "tamaroku: %s '%s' (tamaroku --help lists the options)\n", what, argv[1]);
+        refuseArgument(argv[1]);
         return 2;
     }
 

@@ -11,7 +11,9 @@ build=$(cd "${1:-build-san}" && pwd)
 seconds=${2:-3600}
 e2e="$build/tests/e2e"
 [ -x "$build/tamaroku" ] && [ -x "$e2e/e2e_stopper" ] || { echo "build $build first" >&2; exit 2; }
-[ -d "$e2e/sounds" ] || bash "$top/tests/e2e/make_sounds.sh" "$e2e/sounds" "$e2e/e2e_midi_tone"
+# The test sounds, made as the e2e suite's first test makes them, when no ctest run has made them yet.
+[ -d "$e2e/sounds" ] ||
+  bash "$top/tests/e2e/make_sounds.sh" "$e2e/sounds" "$e2e/e2e_midi_tone" "$e2e/sound_inventory.sh"
 
 export E2E_NAME=monkey-long E2E_PROGRAM="$build/tamaroku" E2E_BIN="$e2e" E2E_SOUNDS="$e2e/sounds"
 export E2E_ARTIFACTS="$build/e2e-artifacts/monkey-long" E2E_NO_AUDIO_LIBRARY="$e2e/e2e_no_audio_device.so"

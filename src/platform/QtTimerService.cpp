@@ -4,23 +4,25 @@
 
 namespace platform {
 
-QtTimerService::QtTimerService()
+QtTimerService::QtTimerService(std::function<std::int64_t()> wallClock) : m_wallClock(std::move(wallClock))
 {
     m_clock.start();
     m_wake.setSingleShot(true);
+    // Qt's default coarse timers may fire up to 5 % late; the game's steps are meant to the millisecond.
     m_wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_wake, &QTimer::timeout, [this] { onWake(); });
 }
 
 std::int64_t QtTimerService::now() const
 {
-    // Re-arming inside a tick counts from the wall time, so a late tick is not caught up in a burst.
-    return m_clock.elapsed();
+    // Inside a tick, the moment it fell due: a repeating timer re-armed there ticks every interval on the
+    // dot, however late the event loop ran this one, instead of drifting by each tick's lateness.
+    return dispatching() ? m_tickTime : wall();
 }
 
 void QtTimerService::onWake()
 {
-    const std::int64_t until = m_clock.elapsed();
+    const std::int64_t until = wall();
     while (runNext(until)) {}
     scheduleChanged();
 }
@@ -33,7 +35,7 @@ void QtTimerService::scheduleChanged()
         m_wake.stop();
         return;
     }
-    const std::int64_t delay = std::max<std::int64_t>(0, *due - m_clock.elapsed());
+    const std::int64_t delay = std::max<std::int64_t>(0, *due - wall());
     m_wake.start(static_cast<int>(std::min<std::int64_t>(delay, 1 << 30)));
 }
 

@@ -21,7 +21,8 @@ public:
     TimerService& operator=(const TimerService&) = delete;
     virtual ~TimerService();
 
-    // Milliseconds since the service started; inside a tick, the moment that tick fell due.
+    // Milliseconds since the service started; inside a tick, the moment that tick fell due (for the Qt
+    // service, unless the tick ran so late that it counts from when it ran).
     virtual std::int64_t now() const = 0;
 
     int pendingCount() const { return static_cast<int>(m_queue.size()); }

@@ -27,6 +27,7 @@ void Navigation::start()
     m_title->showFirst();
     m_title->window().setOnFirstPaint([this] {
         if (m_onTitleShown) m_onTitleShown();
+        m_title->completeIcon();
         // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
         warmUpGameScreens();
     });

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <limits>
+
 namespace game::screens {
 
 using platform::Picture;
@@ -48,5 +50,22 @@ const QPixmap& crabPixmap()
 }
 
 QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
+
+const QIcon& windowIcon(IconSizes sizes)
+{
+    constexpr int kFirstSizesUpTo = 48;
+    const auto make = [](int upTo) {
+        QIcon icon;
+        for (int side : {TAMAROKU_ICON_SIZES})
+            if (side <= upTo) icon.addPixmap(pictures().crab->toPixmap({side, side}));
+        return icon;
+    };
+    if (sizes == IconSizes::First) {
+        static const QIcon first = make(kFirstSizesUpTo);
+        return first;
+    }
+    static const QIcon all = make(std::numeric_limits<int>::max());
+    return all;
+}
 
 }  // namespace game::screens

@@ -6,6 +6,7 @@
 #include "screens/Design.h"
 
 #include <QCursor>
+#include <QIcon>
 
 namespace game::screens {
 
@@ -31,5 +32,10 @@ const PictureSet& pictures();
 // The crab at pointer size: the title's icon, and the pointer over its buttons and readme link.
 const QPixmap& crabPixmap();
 QCursor crabCursor();
+// The crab as the windows' icon, drawn by the build in every size of the desktop's icon theme. The first
+// sizes (up to 48 px: title bars, panels, task switchers) cost next to nothing, so the first window maps
+// with them; every size, the large ones too, follows once it has painted.
+enum class IconSizes { First, All };
+const QIcon& windowIcon(IconSizes sizes);
 
 }  // namespace game::screens

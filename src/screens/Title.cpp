@@ -4,6 +4,8 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
+#include <QGuiApplication>
+
 namespace game::screens {
 
 using platform::FontSpec;
@@ -20,6 +22,15 @@ Title::Title(platform::TimerService& timers, TitleHooks hooks)
 
 Title::~Title() = default;
 
+void Title::setIcon(IconSizes sizes)
+{
+    // Every window of the program, the game screens too, shows the crab in the size the desktop asks for.
+    QGuiApplication::setWindowIcon(windowIcon(sizes));
+    m_window->setWindowIcon(windowIcon(sizes));
+}
+
+void Title::completeIcon() { setIcon(IconSizes::All); }
+
 void Title::build()
 {
     m_window = std::make_unique<platform::Window>();
@@ -27,7 +38,7 @@ void Title::build()
     w->setWindowTitle(QStringLiteral("tamaroku"));
     w->setClientSizeTwips(10035, 4875);
     w->setBackground(0xFFFFC0);
-    w->setWindowIcon(QIcon(crabPixmap()));
+    setIcon(IconSizes::First);
     w->setOnClose([this] {
         sound::soundClose(sound::kOpeningMusic);
         if (m_hooks.closed) m_hooks.closed();

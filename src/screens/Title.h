@@ -9,6 +9,7 @@
 #include "platform/TextField.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "screens/Pictures.h"
 
 #include <array>
 #include <functional>
@@ -57,10 +58,13 @@ public:
     platform::Timer& timer1() { return *m_timer1; }
 
     void onLabel1Click(int index);
+    // Gives every window the icon in all its sizes: once the title has first painted.
+    void completeIcon();
 
 private:
     void build();
     void blink();
+    void setIcon(IconSizes sizes);
 
     TitleHooks m_hooks;
     std::unique_ptr<platform::Window> m_window;

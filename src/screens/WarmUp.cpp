@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace game::screens {
 namespace {
 
@@ -28,10 +30,22 @@ void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int
 
 }  // namespace
 
-void warmUpGameScreens()
+bool warmUpFits(qreal devicePixelRatio)
 {
+    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
+        const GameDesign& d = gameDesign(level);
+        const QSize pixels = platform::TwipsRect{0, 0, d.widthTwips, d.heightTwips}.toPixels().size();
+        if (std::max(pixels.width(), pixels.height()) * devicePixelRatio > kWarmUpMaxDevicePixels) return false;
+    }
+    return true;
+}
+
+bool warmUpGameScreens() { return warmUpGameScreens(qApp ? qApp->devicePixelRatio() : 1.0); }
+
+bool warmUpGameScreens(qreal ratio)
+{
+    if (!warmUpFits(ratio)) return false;
     // At the screen's scale: pictures are cached, and glyphs rasterised, per device-pixel size.
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QImage scratch(QSize(1200, 240) * ratio, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
@@ -51,6 +65,7 @@ void warmUpGameScreens()
         drawPicture(painter, d.katip.art, d.katip.box);
         if (d.watasi) drawPicture(painter, d.watasi->art, d.watasi->box);
     }
+    return true;
 }
 
 }  // namespace game::screens

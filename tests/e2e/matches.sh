@@ -114,7 +114,8 @@ stop_roulette() {
 px_centre() { echo $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)); }
 
 # Plays a match on level LEVEL from its opening to its end: a random hand in the normal mode, the Stop
-# press at a winning hand in the roulettes. Sets PLAYER and CPU to the final scores.
+# press at a winning hand in the roulettes. Sets PLAYER and CPU to the final scores. A caller may set
+# TIMING_MODE_HOOK to a command that runs, with the level, as each timing-mode round's roulettes start.
 play_match() {
   local file mode
   open_level "$1"
@@ -133,6 +134,7 @@ play_match() {
       elif [ "$mode" = 1 ]; then
         stop_roulette "$S_TEISI"
       else
+        [ -z "${TIMING_MODE_HOOK:-}" ] || "$TIMING_MODE_HOOK" "$1"
         stop_roulette "$S_TEISI2"
       fi
       file=$(grab_until "$WID" s_judged) || fail "no judgement came at $CPU:$PLAYER"

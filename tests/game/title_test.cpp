@@ -60,6 +60,34 @@ TEST_F(OpeningScreen, WindowAndElementsStandWhereTheDesignPutsThem)
     EXPECT_EQ(title().text1().text(), "Text1");
 }
 
+TEST_F(OpeningScreen, EveryWindowHasTheCrabInEachSizeOfTheIconThemeDrawnByTheBuild)
+{
+    // The sizes of the hicolor theme's PNGs that the package installs.
+    const QList<QSize> themeSizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    // The title maps with the small ones, which cost next to nothing; all follow once it has painted.
+    EXPECT_EQ(title().window().windowIcon().availableSizes(), themeSizes.mid(0, 5));
+    for (int i = 0; i < 20 && title().window().windowIcon().availableSizes().size() < themeSizes.size(); ++i)
+        QCoreApplication::processEvents();
+    const QIcon icon = title().window().windowIcon();
+    EXPECT_EQ(icon.availableSizes(), themeSizes);
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), icon.cacheKey()) << "the game screens have another icon";
+    for (const QSize& size : themeSizes) {
+        SCOPED_TRACE(size.width());
+        // Pre-drawn, so the first window waits on no SVG renderer.
+        EXPECT_TRUE(game::screens::pictures().crab->predrawn(size));
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.size(), size);
+        // The crab is red and fills a fair part of its square, at every size.
+        int red = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 150 && c.green() < 120) ++red;
+            }
+        EXPECT_GT(red, size.width() * size.height() / 8);
+    }
+}
+
 TEST_F(OpeningScreen, NoTwoVisibleElementsOverlap)
 {
     const QObjectList children = title().window().children();

@@ -162,7 +162,8 @@ if [ -f "$DESKTOP" ]; then
   elif [ -n "$report" ]; then
     fail "desktop-file-validate complains: $report"
   fi
-  for line in "Name=タマロク" "Name[en]=Tamaroku" "Exec=/usr/$TAMAROKU_BINDIR/tamaroku" "Icon=$TAMAROKU_APP_ID" "Categories=Game;BoardGame;"; do
+  for line in "Name=タマロク" "Name[en]=Tamaroku" "Exec=/usr/$TAMAROKU_BINDIR/tamaroku" "Icon=$TAMAROKU_APP_ID" "Categories=Game;ArcadeGame;" \
+              "StartupNotify=true"; do
     grep -qFx "$line" "$DESKTOP" || fail "the desktop entry lacks $line"
   done
   grep -q '^Comment=..' "$DESKTOP" || fail "the desktop entry has no Japanese comment"
@@ -194,6 +195,10 @@ if [ -f "$METAINFO" ]; then
   [ "$newest" = "<release version=\"$TAMAROKU_VERSION\" date=\"$TAMAROKU_RELEASE_DATE\"" ] ||
     fail "the metainfo's newest release is $newest, the package $TAMAROKU_VERSION of $TAMAROKU_RELEASE_DATE"
   grep -qF '<content_rating type="oars-1.1"' "$METAINFO" || fail "the metainfo has no OARS content rating"
+  # The software centre files the game where the menu does.
+  categories=$(grep -o '<category>[^<]*</category>' "$METAINFO" | sed 's/<[^>]*>//g' | tr '\n' ';')
+  [ "Categories=$categories" = "$(grep '^Categories=' "$DESKTOP")" ] ||
+    fail "the metainfo's categories $categories are not the desktop entry's"
 else
   fail "no metainfo at /usr/$TAMAROKU_DATADIR/metainfo/$TAMAROKU_APP_ID.metainfo.xml"
 fi
@@ -226,12 +231,26 @@ for page in "$TAMAROKU_MANDIR/man6" "$TAMAROKU_MANDIR/ja/man6"; do
   fi
   text=$(MANWIDTH=80 man -l "$file" 2>/dev/null | col -b)
   for word in TAMAROKU_HOMEPAGE_URL TAMAROKU_SOUNDFONT DISPLAY WAYLAND_DISPLAY --help --version \
-              "/usr/$TAMAROKU_SOUNDS_DIR" "/usr/$TAMAROKU_BINDIR/tamaroku" "/usr/$TAMAROKU_PROGRAM_DIR/お読みください.txt"; do
+              "/usr/$TAMAROKU_SOUNDS_DIR" "/usr/$TAMAROKU_BINDIR/tamaroku" "/usr/$TAMAROKU_PROGRAM_DIR/"; do
     grep -qF -- "$word" <<<"$text" || fail "/usr/$page/tamaroku.6.gz does not mention $word"
   done
   case $page in
-    */ja/*) grep -qF '名前' <<<"$text" || fail "the Japanese manual page is not in Japanese" ;;
-    *) grep -qF 'NAME' <<<"$text" || fail "the English manual page has no NAME section" ;;
+    */ja/*)
+      for word in 名前 タマロク "/usr/$TAMAROKU_PROGRAM_DIR/お読みください.txt"; do
+        grep -qF -- "$word" <<<"$text" || fail "the Japanese manual page does not mention $word"
+      done
+      ;;
+    *)
+      grep -qF 'NAME' <<<"$text" || fail "the English manual page has no NAME section"
+      grep -qF 'Tamaroku' <<<"$text" || fail "the English manual page does not name the game in Latin letters"
+      # Read in any locale, the C one included: ASCII only, and not one word from groff.
+      if LC_ALL=C grep -n '[^ -~]' <(zcat "$file" | tr -d '\t') >"$SCRATCH/non-ascii"; then
+        fail "the English manual page is not ASCII only: $(head -n 3 "$SCRATCH/non-ascii")"
+      fi
+      if ! warnings=$(LANG=C LC_ALL=C MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) || [ -n "$warnings" ]; then
+        fail "the English manual page renders with warnings in the C locale: $warnings"
+      fi
+      ;;
   esac
 done
 
