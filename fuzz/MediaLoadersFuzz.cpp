@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<media::Synth> synth = pool().acquire(info->programs);
         if (!synth) return 0;
         media::MidiVoice voice(std::make_shared<media::PlaybackControl>(), std::move(synth), kRate);
-        if (voice.start(bytes, *info) == media::Ok) renderSome(voice);
+        if (voice.start(bytes) == media::Ok) renderSome(voice);
         pool().release(voice.takeSynth());
     }
     return 0;

@@ -295,7 +295,7 @@ void Worker::startMidi(PlayRequest& request)
     std::unique_ptr<Synth> synth = m_pool->acquire(request.midi.programs);  // nullptr when the soundfont did not load
     if (!synth) return fail(request, UnplayableFile);
     auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
-    const int error = voice->start(request.bytes, request.midi);
+    const int error = voice->start(request.bytes);
     if (error != Ok) {
         recycle(std::move(voice));
         return fail(request, error);

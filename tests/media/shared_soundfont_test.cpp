@@ -36,7 +36,7 @@ std::vector<float> renderLent(std::unique_ptr<Synth>& synth, const Bytes& song)
     EXPECT_TRUE(info.has_value());
     if (!info) return {};
     MidiVoice voice(std::make_shared<PlaybackControl>(), std::move(synth), kRate);
-    EXPECT_EQ(voice.start(song, *info), 0);
+    EXPECT_EQ(voice.start(song), 0);
     std::vector<float> mix;
     std::vector<float> block(2 * 1024);
     while (mix.size() < 2u * 120 * kRate) {
