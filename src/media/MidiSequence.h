@@ -22,7 +22,7 @@ class MidiSequence {
 public:
     struct Event {
         std::uint32_t millis;  // due once the song's clock has reached it
-        std::uint8_t status;  // a channel message's status byte, or 0xF0 for system exclusive
+        std::uint8_t status;   // a channel message's status byte, or 0xF0 for system exclusive
         std::uint8_t data1;
         std::uint8_t data2;
         std::uint32_t at;  // system exclusive: where its bytes (after F0, without a closing F7) begin

@@ -135,54 +135,18 @@ TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
     }
 }
 
-constexpr int kTrickDivision = 30000;
-
-// The tempo trick: a microsecond a beat for one tick, then the slowest tempo, then the flood.
-MidiTrack trickTempo()
-{
-    MidiTrack track;
-    return track.tempo(0, 1).tempo(1, 0xFFFFFF);  // at 30,000 ticks a beat: 0.56 ms a tick
-}
-
-void reset(MidiTrack& track, std::uint32_t delta) { track.event(delta, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}); }
-
 struct Trick {
     std::string name;
-    std::function<Bytes()> make;
+    fixtures::TempoTrick kind;
 };
 
 const std::vector<Trick>& tricks()
 {
-    static const std::vector<Trick> all = {
-        {"resets",
-         [] {
-             MidiTrack t = trickTempo();
-             for (int i = 0; i < 499990; ++i) reset(t, 4);
-             return midiFile({t.end()}, 0, kTrickDivision);
-         }},
-        {"notes",
-         [] {
-             MidiTrack t = trickTempo();
-             for (int i = 0; i < 249990; ++i) t.noteOn(1, i % 16, 40 + i % 40).noteOff(0, i % 16, 40 + i % 40);
-             return midiFile({t.end()}, 0, kTrickDivision);
-         }},
-        {"mixed",
-         [] {
-             MidiTrack t = trickTempo();
-             for (int i = 0; i < 160000; ++i) {
-                 t.noteOn(2, i % 16, 40 + i % 40).noteOff(0, i % 16, 40 + i % 40);
-                 reset(t, 2);
-             }
-             return midiFile({t.end()}, 0, kTrickDivision);
-         }},
-        {"tempo on another track",
-         [] {
-             MidiTrack conductor = trickTempo();
-             MidiTrack notes;
-             for (int i = 0; i < 249990; ++i) notes.noteOn(1, i % 16, 40 + i % 40).noteOff(0, i % 16, 40 + i % 40);
-             return midiFile({conductor.end(), notes.end()}, 1, kTrickDivision);
-         }},
-    };
+    using fixtures::TempoTrick;
+    static const std::vector<Trick> all = {{"resets", TempoTrick::Resets},
+                                           {"notes", TempoTrick::Notes},
+                                           {"mixed", TempoTrick::Mixed},
+                                           {"tempo on another track", TempoTrick::TempoOnAnotherTrack}};
     return all;
 }
 
@@ -192,7 +156,7 @@ TEST(MidiSequencing, ATempoOfAMicrosecondForOneTickMakesNothingElseDue)
 {
     for (const Trick& trick : tricks()) {
         SCOPED_TRACE(trick.name);
-        const Bytes bytes = trick.make();
+        const Bytes bytes = fixtures::tempoTrickMidi(trick.kind);
         const auto info = inspectMidi(bytes.data(), bytes.size());
         ASSERT_TRUE(info) << "the check lets the file through: it is sparse by its tempo map";
         const MidiSequence sequence(bytes.data(), bytes.size());
@@ -216,8 +180,8 @@ TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
     const std::vector<Burst> bursts = {
         {"1024 events at tick 0", fixtures::tickZeroNotesMidi(512), 1024},
         {"64 resets at tick 0", fixtures::sysexFloodMidi(64), 64},
-        {"the tempo trick's resets", tricks()[0].make(), 0},
-        {"the tempo trick's notes", tricks()[1].make(), 0},
+        {"the tempo trick's resets", fixtures::tempoTrickMidi(fixtures::TempoTrick::Resets), 0},
+        {"the tempo trick's notes", fixtures::tempoTrickMidi(fixtures::TempoTrick::Notes), 0},
     };
     const std::size_t perCall = kCall / 64 * MidiVoice::kWorkPerBlock;  // FluidSynth renders 64 frames a block
     for (const Burst& burst : bursts) {
