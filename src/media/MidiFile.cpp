@@ -149,7 +149,7 @@ constexpr EventMark kSysexBit = 1;
 // allowed: all tracks together, timed by the tempo map.
 bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
 {
-    std::sort(marks.begin(), marks.end());
+    if (!std::is_sorted(marks.begin(), marks.end())) std::sort(marks.begin(), marks.end());
     std::vector<double> times(marks.size());
     std::vector<double> sysexTimes;
     for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -233,6 +233,8 @@ bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& 
 std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
 {
     Inspection inspection;
+    // Every event takes two bytes at least; growing the marks as they come would copy them over and over.
+    inspection.marks.reserve(std::min(size / 2, kMaxMidiEvents + 1));
     int division = 0;
     if (!readMidiEvents(data, size, inspection, division)) return std::nullopt;
     MidiInfo& info = inspection.info;

@@ -139,6 +139,7 @@ private:
 MidiSequence::MidiSequence(const unsigned char* data, std::size_t size)
 {
     Gathering gathering(m_events, m_sysex);
+    m_events.reserve(std::min(size / 2, kMaxMidiEvents));  // every event takes two bytes at least
     int division = 0;
     if (!readMidiEvents(data, size, gathering, division)) {
         m_events.clear();  // not a file the check accepted: nothing to send
@@ -155,8 +156,9 @@ MidiSequence::MidiSequence(const unsigned char* data, std::size_t size)
         event.millis = lastMillis;
     }
     // Track by track, each in file order, as the player sends the events due at one moment.
-    std::stable_sort(m_events.begin(), m_events.end(),
-                     [](const Event& a, const Event& b) { return a.millis < b.millis; });
+    const auto earlier = [](const Event& a, const Event& b) { return a.millis < b.millis; };
+    if (!std::is_sorted(m_events.begin(), m_events.end(), earlier))
+        std::stable_sort(m_events.begin(), m_events.end(), earlier);
     m_endMillis = clock.millisOf(gathering.endTick);
     m_valid = true;
 }
