@@ -24,7 +24,7 @@ constexpr std::size_t kMaxFrames = kRate / 4;  // a quarter of a second is enoug
 media::SynthPool& pool()
 {
     static media::SynthPool synths(media::defaultSoundfontPath(), kRate, 1);
-    static const bool loaded = (synths.load(), true);
+    static const bool loaded = synths.load(true);
     static_cast<void>(loaded);
     return synths;
 }
@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size());
     if (info) {
-        std::unique_ptr<media::Synth> synth = pool().acquire(info->programs);
+        pool().want(info->programs);
+        pool().load();
+        std::unique_ptr<media::Synth> synth = pool().acquire();
         if (!synth) return 0;
         media::MidiVoice voice(std::make_shared<media::PlaybackControl>(), std::move(synth), kRate);
         if (voice.start(bytes) == media::Ok) renderSome(voice);
