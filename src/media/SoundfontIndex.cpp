@@ -23,6 +23,7 @@ constexpr std::size_t kPhdr = 38, kBag = 4, kMod = 10, kGen = 4, kInst = 22, kSh
 // INFO chunks looked through for the version.
 constexpr std::size_t kMaxRecords = 65536;
 constexpr int kInfoChunksRead = 16;
+constexpr std::uint32_t kMaxInfoBytes = 1 << 20;
 
 // Frames of the original kept on each side of a sample: what interpolation and the loop guards may read.
 constexpr std::uint32_t kLeadFrames = 8;
@@ -172,6 +173,9 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Re
         if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 || !readAt(fd, pos + 8, type, 4) ||
             std::memcmp(type, lists[i], 4) != 0)
             return nullptr;
+        // The INFO list is a few text fields, none over 64 KiB: one far longer is not a soundfont's; what
+        // FluidSynth makes of it decides.
+        if (i == 0 && list.size > kMaxInfoBytes) return nullptr;
         body[i] = pos + 12;
         bodyEnd[i] = pos + 8 + list.size;
         pos += 8 + padded(list.size);
