@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Limit{"8193 instruments", [] { return samplesAndInstruments(8193, true); },
                             Refusal::BeyondLimits},
                       Limit{"16384 samples", [] { return samplesAndInstruments(16384, false); }, Refusal::None},
-                      Limit{"16385 samples", [] { return samplesAndInstruments(16385, false); },
-                            Refusal::BeyondLimits},
+                      Limit{"16385 samples", [] { return samplesAndInstruments(16385, false); }, Refusal::BeyondLimits},
                       Limit{"32769 instrument zones",
                             [] {
                                 SoundfontBuilder builder;
@@ -119,7 +118,8 @@ TEST(HostileSoundfonts, HeadersSharingSamplesMakeAPartNoLargerThanTheSamples)
     const std::uint32_t at = builder.addSampleData(48000);
     std::vector<int> instruments;
     for (int i = 0; i < 1000; ++i)
-        instruments.push_back(builder.addInstrument({builder.addSample(at, at + 48000, at + 100, at + 47900, 60 + i % 12)}));
+        instruments.push_back(
+            builder.addInstrument({builder.addSample(at, at + 48000, at + 100, at + 47900, 60 + i % 12)}));
     builder.addPreset(0, 0, instruments);
     const ScratchDir dir;
     dir.write("shared.sf2", builder.bytes());
