@@ -1,5 +1,5 @@
 // libFuzzer target for the sound file loaders: every input goes through the MPEG frame walk and the MP3
-// decoder, and through the Standard MIDI File check and, when it passes, FluidSynth's player, rendering
+// decoder, and through the Standard MIDI File check and, when it passes, a MIDI voice, rendering
 // a bounded stretch of audio each way. A crash, a hang or a sanitizer report is a finding.
 
 #include "media/MciError.h"
