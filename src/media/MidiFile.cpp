@@ -239,7 +239,6 @@ std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
     if (!readMidiEvents(data, size, inspection, division)) return std::nullopt;
     MidiInfo& info = inspection.info;
     info.endTick = static_cast<int>(inspection.endTick);
-    info.division = division;
     const TempoMap map(std::move(inspection.tempos), division);
     info.seconds = map.micros(inspection.endTick) / 1e6;
     if (info.seconds > kMaxMidiSeconds) return std::nullopt;

@@ -13,7 +13,6 @@ struct MidiInfo {
     int endTick = 0;       // the tick of the last event of the longest track
     double seconds = 0.0;  // how long the events last, by the file's tempo map
     int tracks = 0;
-    int division = 0;           // ticks per quarter note
     std::bitset<128> programs;  // every program a program change of the file names, on any channel
 };
 

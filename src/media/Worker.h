@@ -98,7 +98,7 @@ private:
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
     WakeSignal m_openSoon;  // the owner's go for the output, or stopping
-    WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont now
+    WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont, or a part of it, now
     WakeSignal m_signal;    // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays waiting for the soundfont or a part of it
