@@ -136,26 +136,51 @@ private:
 
 }  // namespace
 
-MidiSequence::MidiSequence(const unsigned char* data, std::size_t size)
+// The synthesizer's clock, as FluidSynth keeps it: whole milliseconds at the start of each block.
+class BlockClock {
+public:
+    explicit BlockClock(int sampleRate) : m_sampleRate(sampleRate) {}
+
+    // The clock at the first block at which it reads `millis` or more.
+    std::uint32_t atOrAfter(std::uint32_t millis) const
+    {
+        auto block = static_cast<std::uint64_t>(static_cast<double>(millis) * m_sampleRate / (1000.0 * kBlockFrames));
+        while (block > 0 && millisAt(block - 1) >= millis) --block;
+        while (millisAt(block) < millis) ++block;
+        return static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(millisAt(block), std::numeric_limits<std::uint32_t>::max()));
+    }
+
+private:
+    static constexpr std::uint64_t kBlockFrames = 64;
+    std::uint64_t millisAt(std::uint64_t block) const
+    {
+        return static_cast<std::uint64_t>(1000.0 * static_cast<double>(block * kBlockFrames) / m_sampleRate);
+    }
+    double m_sampleRate;
+};
+
+MidiSequence::MidiSequence(const unsigned char* data, std::size_t size, int sampleRate)
 {
     Gathering gathering(m_events, m_sysex);
     m_events.reserve(std::min(size / 2, kMaxMidiEvents));  // every event takes two bytes at least
     int division = 0;
-    if (!readMidiEvents(data, size, gathering, division)) {
+    if (!readMidiEvents(data, size, gathering, division) || sampleRate <= 0) {
         m_events.clear();  // not a file the check accepted: nothing to send
         return;
     }
     const SongClock clock(std::move(gathering.tempos), division);
+    const BlockClock blocks(sampleRate);
     std::int64_t lastTick = -1;
     std::uint32_t lastMillis = 0;
     for (Event& event : m_events) {
         if (event.millis != lastTick) {  // chords share a tick: one search for all their notes
             lastTick = event.millis;
-            lastMillis = clock.millisOf(lastTick);
+            lastMillis = blocks.atOrAfter(clock.millisOf(lastTick));
         }
         event.millis = lastMillis;
     }
-    // Track by track, each in file order, as the player sends the events due at one moment.
+    // Track by track, each in file order, as the player sends the events due at one block.
     const auto earlier = [](const Event& a, const Event& b) { return a.millis < b.millis; };
     if (!std::is_sorted(m_events.begin(), m_events.end(), earlier))
         std::stable_sort(m_events.begin(), m_events.end(), earlier);

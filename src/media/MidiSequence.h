@@ -21,7 +21,7 @@ namespace media {
 class MidiSequence {
 public:
     struct Event {
-        std::uint32_t millis;  // due once the song's clock has reached it
+        std::uint32_t millis;  // sent once the song's clock, at the synthesizer's block, has reached it
         std::uint8_t status;   // a channel message's status byte, or 0xF0 for system exclusive
         std::uint8_t data1;
         std::uint8_t data2;
@@ -29,8 +29,10 @@ public:
         std::uint32_t length;
     };
 
-    // The events of a file that inspectMidi accepted. Throws std::bad_alloc when memory runs out.
-    MidiSequence(const unsigned char* data, std::size_t size);
+    // The events of a file that inspectMidi accepted, for a synthesizer at `sampleRate`: its clock
+    // moves on a block (64 frames) at a time, and the events due at a block go in the player's order.
+    // Throws std::bad_alloc when memory runs out.
+    MidiSequence(const unsigned char* data, std::size_t size, int sampleRate);
 
     // False when the bytes were not a file the check accepts: there is nothing to play.
     bool valid() const { return m_valid; }

@@ -49,7 +49,7 @@ int MidiVoice::start(const std::vector<unsigned char>& bytes)
 {
     if (!m_synth || bytes.empty()) return UnplayableFile;
     try {
-        m_sequence = std::make_unique<MidiSequence>(bytes.data(), bytes.size());
+        m_sequence = std::make_unique<MidiSequence>(bytes.data(), bytes.size(), m_sampleRate);
     } catch (const std::bad_alloc&) {
         return UnplayableFile;
     }

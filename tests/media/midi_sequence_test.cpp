@@ -40,9 +40,9 @@ Bytes readFile(const std::string& path)
 }
 
 // Our voice on a synthesizer with the whole soundfont, to the frame at which it ends.
-std::vector<float> renderOurs(const Bytes& song)
+std::vector<float> renderOurs(const Bytes& song, int rate = kRate)
 {
-    MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
+    MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), rate), rate);
     EXPECT_EQ(voice.start(song), Ok);
     std::vector<float> mix;
     std::vector<float> block(2 * kCall);
@@ -56,9 +56,9 @@ std::vector<float> renderOurs(const Bytes& song)
 
 // FluidSynth's player driving a synthesizer of ours, as the engine drove it before it sent the events
 // itself: a reset, the first block alone, then `frames` more, in calls as the voice makes them.
-std::vector<float> renderPlayer(const Bytes& song, std::size_t frames)
+std::vector<float> renderPlayer(const Bytes& song, std::size_t frames, int rate)
 {
-    std::unique_ptr<Synth> synth = Synth::create(defaultSoundfontPath(), kRate);
+    std::unique_ptr<Synth> synth = Synth::create(defaultSoundfontPath(), rate);
     EXPECT_NE(synth, nullptr);
     if (!synth) return {};
     synth->reset();
@@ -108,6 +108,18 @@ Bytes denseChord()
     return midiFile({track.end(10)}, 0);
 }
 
+// A tick a millisecond: the second track's note is due at 3 ms, the first track's program change at
+// 4 ms, and at both rates the synthesizer's clock goes from 2 to 4 ms in one block, so both go in that
+// block, the first track's first, as the player sends them: the note sounds on the new program.
+Bytes tracksDueInOneBlock()
+{
+    MidiTrack first;
+    first.program(0, 0, 0).noteOn(0, 1, 48).program(4, 0, 73).noteOff(600, 1, 48).end();
+    MidiTrack second;
+    second.noteOn(3, 0, 72).noteOff(500, 0, 72).end();
+    return midiFile({first, second}, 1, 500);
+}
+
 struct Song {
     std::string name;
     Bytes bytes;
@@ -120,18 +132,23 @@ TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
         songs.push_back({name, readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + name)});
     songs.push_back({"every kind of event", everyKindOfEvent()});
     songs.push_back({"64-note chord", denseChord()});
-    for (const Song& song : songs) {
-        SCOPED_TRACE(song.name);
-        ASSERT_FALSE(song.bytes.empty());
-        ASSERT_TRUE(inspectMidi(song.bytes.data(), song.bytes.size()));
-        const std::vector<float> ours = renderOurs(song.bytes);
-        ASSERT_GT(ours.size(), 2u * kRate / 2);
-        const std::vector<float> theirs = renderPlayer(song.bytes, ours.size() / 2 - 64);
-        ASSERT_EQ(theirs.size(), ours.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
-        EXPECT_EQ(differing, 0u);
-        EXPECT_GT(fixtures::peakLevel(ours, 0, ours.size() / 2), 0.05f);
+    songs.push_back({"two tracks due in one block", tracksDueInOneBlock()});
+    // At 44.1 kHz the synthesizer's millisecond clock skips more often: events due at different
+    // milliseconds go in one block, still in the player's order.
+    for (const int rate : {48000, 44100}) {
+        for (const Song& song : songs) {
+            SCOPED_TRACE(song.name + " at " + std::to_string(rate));
+            ASSERT_FALSE(song.bytes.empty());
+            ASSERT_TRUE(inspectMidi(song.bytes.data(), song.bytes.size()));
+            const std::vector<float> ours = renderOurs(song.bytes, rate);
+            ASSERT_GT(ours.size(), 2u * kRate / 2);
+            const std::vector<float> theirs = renderPlayer(song.bytes, ours.size() / 2 - 64, rate);
+            ASSERT_EQ(theirs.size(), ours.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+            EXPECT_EQ(differing, 0u);
+            EXPECT_GT(fixtures::peakLevel(ours, 0, ours.size() / 2), 0.05f);
+        }
     }
 }
 
@@ -159,7 +176,7 @@ TEST(MidiSequencing, ATempoOfAMicrosecondForOneTickMakesNothingElseDue)
         const Bytes bytes = fixtures::tempoTrickMidi(trick.kind);
         const auto info = inspectMidi(bytes.data(), bytes.size());
         ASSERT_TRUE(info) << "the check lets the file through: it is sparse by its tempo map";
-        const MidiSequence sequence(bytes.data(), bytes.size());
+        const MidiSequence sequence(bytes.data(), bytes.size(), kRate);
         ASSERT_TRUE(sequence.valid());
         ASSERT_GT(sequence.size(), 300000u);
         // Due when the tempo map says: the events spread over the song as the check saw them, no more
