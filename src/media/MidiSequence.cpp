@@ -1,6 +1,7 @@
 #include "media/MidiSequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace media {
@@ -79,14 +80,15 @@ private:
         double tickMillis;
     };
 
-    // The tick due at `millis`: the nearest whole tick at the tempo in force then.
+    // The tick due at `millis`: the nearest whole tick at the tempo in force then, halves rounded up as
+    // FluidSynth's player rounds them (its cast of x + 0.5, x never negative).
     std::int64_t tickAt(std::uint64_t millis) const
     {
         const auto at = static_cast<double>(millis);
         const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), at,
                                             [](double m, const Segment& s) { return m < s.millis; });
         const Segment& s = *(after - 1);
-        return s.tick + static_cast<std::int64_t>((at - s.millis) / s.tickMillis + 0.5);
+        return s.tick + static_cast<std::int64_t>(std::floor((at - s.millis) / s.tickMillis + 0.5));
     }
 
     const Segment& segmentOfTick(std::int64_t tick) const
