@@ -10,6 +10,7 @@
 #include "BareRender.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
+#include "fixtures/SoundfontFixture.h"
 #include "media/AudioEngine.h"
 #include "media/Mixer.h"
 #include "media/SoundFile.h"
@@ -568,6 +569,41 @@ void stalls(const std::string& folder)
         std::snprintf(what, sizeof what, "%s: no render call longer than its block", file.name);
         verdict(slowestCall <= 1000.0 * media::Mixer::kBlockFrames / kRate, what);
     }
+
+    // A later song's part that takes FluidSynth a while (4,096 presets, program 1 in 4,095 banks, each with
+    // an instrument and a sample of its own), and an MP3 played right after that song.
+    media::fixtures::SoundfontBuilder slow;
+    for (int preset = 0; preset < 4096; ++preset) {
+        const std::uint32_t at = slow.addSampleData(2000);
+        slow.addPreset(std::max(0, preset - 1), preset == 0 ? 0 : 1,
+                       {slow.addInstrument({slow.addSample(at, at + 2000, at + 100, at + 1900)})});
+    }
+    media::fixtures::writeFile(folder + "/slow-parts.sf2", slow.bytes());
+    media::fixtures::writeFile(folder + "/program0.mid", media::fixtures::singleNoteMidi(0, 69, 0, 2000));
+    media::fixtures::writeFile(folder + "/program1.mid", media::fixtures::singleNoteMidi(1, 69, 0, 2000));
+    media::EngineConfig slowConfig = config;
+    slowConfig.soundfont = folder + "/slow-parts.sf2";
+    std::vector<double> delays;
+    for (int run = 0; run < 5; ++run) {
+        media::AudioEngine engine(slowConfig);
+        EngineProbe probe(engine);
+        engine.play(folder + "/program0.mid");  // the soundfont's first part loaded beforehand
+        probe.waitIdle();
+        std::vector<float> block(2 * media::Mixer::kBlockFrames);
+        probe.render(block.data(), media::Mixer::kBlockFrames);
+        const auto start = Clock::now();
+        engine.play(folder + "/program1.mid");
+        engine.play(folder + "/music.mp3");
+        while (probe.status(folder + "/music.mp3") != media::PlaybackStatus::Sounding && millisSince(start) < 30000)
+            probe.render(block.data(), media::Mixer::kBlockFrames);
+        delays.push_back(millisSince(start));
+        probe.waitIdle();
+    }
+    const Spread s = spread(delays);
+    worstOverall = std::max(worstOverall, s.max);
+    std::printf("  %-24s median %7.2f ms, max %7.2f ms (an MP3 right after a song whose part loads slowly)\n",
+                "slow-parts.sf2", s.median, s.max);
+    verdict(s.max <= 50.0, "a slow part holds an MP3 up <= 50 ms");
     std::printf("  the worst hold-up of the next play: %.2f ms\n", worstOverall);
 }
 
