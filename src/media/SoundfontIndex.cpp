@@ -173,9 +173,12 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Re
         if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 || !readAt(fd, pos + 8, type, 4) ||
             std::memcmp(type, lists[i], 4) != 0)
             return nullptr;
-        // The INFO list is a few text fields, none over 64 KiB: one far longer is not a soundfont's; what
-        // FluidSynth makes of it decides.
-        if (i == 0 && list.size > kMaxInfoBytes) return nullptr;
+        // The INFO list is a few text fields, none over 64 KiB: one far longer is built to be allocated,
+        // and FluidSynth's own loader would read it whole.
+        if (i == 0 && list.size > kMaxInfoBytes) {
+            why = Refusal::BeyondLimits;
+            return nullptr;
+        }
         body[i] = pos + 12;
         bodyEnd[i] = pos + 8 + list.size;
         pos += 8 + padded(list.size);

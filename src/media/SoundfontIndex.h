@@ -11,7 +11,7 @@
 //
 // No size the file declares is trusted: every list is read only when it lies inside the file and holds
 // no more records than the limits below, which no General MIDI soundfont comes near (a large one of
-// 140 MB has a few hundred presets and a few thousand samples).
+// 140 MB has a few hundred presets and a few thousand samples); nor is an INFO list over 1 MiB.
 
 #include <array>
 #include <bitset>
@@ -67,7 +67,8 @@ class SoundfontIndex {
 public:
     // Why a file has no index: it is not one this can take apart (unreadable, malformed, compressed or
     // 24-bit samples, samples in ROM), and is loaded whole; or it holds more than the limits allow, and
-    // is not loaded at all (FluidSynth's own loader takes minutes over tens of thousands of presets).
+    // is not loaded at all (FluidSynth's own loader takes minutes over tens of thousands of presets, and
+    // allocates an INFO list as it is declared).
     enum class Refusal { None, LoadWhole, BeyondLimits };
     // The index of the SoundFont 2 file at `path`, or nullptr and the reason in `refusal`.
     static std::unique_ptr<SoundfontIndex> open(const std::string& path, Refusal* refusal = nullptr);

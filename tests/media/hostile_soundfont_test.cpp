@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 builder.padInfo(1 << 20);
                                 return builder.bytes();
                             },
-                            Refusal::LoadWhole}),
+                            Refusal::BeyondLimits}),
     [](const ::testing::TestParamInfo<Limit>& info) {
         std::string name;
         for (const char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
