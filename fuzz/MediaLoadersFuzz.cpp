@@ -1,5 +1,5 @@
 // libFuzzer target for the sound file loaders: every input goes through the MPEG frame walk and the MP3
-// decoder, and through the Standard MIDI File check and, when it passes, FluidSynth's player, rendering
+// decoder, and through the Standard MIDI File check and, when it passes, a MIDI voice, rendering
 // a bounded stretch of audio each way. A crash, a hang or a sanitizer report is a finding.
 
 #include "media/MciError.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kMaxFrames = kRate / 4;  // a quarter of a second is enoug
 media::SynthPool& pool()
 {
     static media::SynthPool synths(media::defaultSoundfontPath(), kRate, 1);
-    static const bool loaded = (synths.load(), true);
+    static const bool loaded = synths.load(true);
     static_cast<void>(loaded);
     return synths;
 }
@@ -60,10 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size());
     if (info) {
-        std::unique_ptr<media::Synth> synth = pool().acquire(info->programs);
+        pool().want(info->programs);
+        pool().load();
+        std::unique_ptr<media::Synth> synth = pool().acquire();
         if (!synth) return 0;
         media::MidiVoice voice(std::make_shared<media::PlaybackControl>(), std::move(synth), kRate);
-        if (voice.start(bytes, *info) == media::Ok) renderSome(voice);
+        if (voice.start(bytes) == media::Ok) renderSome(voice);
         pool().release(voice.takeSynth());
     }
     return 0;

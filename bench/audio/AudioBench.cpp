@@ -10,7 +10,9 @@
 #include "BareRender.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
+#include "fixtures/SoundfontFixture.h"
 #include "media/AudioEngine.h"
+#include "media/Mixer.h"
 #include "media/SoundFile.h"
 #include "media/Synth.h"
 #include "testing/EngineProbe.h"
@@ -490,21 +492,28 @@ void latency(const std::string& folder)
 
 }  // namespace
 
-// The time from a play of `stalling` to the moment the worker has handed over the play of `next` made
-// right after it: the next play is then heard from the output's next block.
+// The time from a play of `stalling` to the moment the play of `next` made right after it is heard: the
+// worker has handed it over and a render call has mixed its first block. The test renders the mix as
+// the audio thread would, one block after another, as fast as it can; a file that passes the check but
+// stalls the synthesizer holds that up by as long as its render calls take.
 void stalls(const std::string& folder)
 {
-    std::printf("(4) what a stalling file holds up: from its play to the next play ready to mix\n");
+    std::printf("(5) what a stalling file holds up: from its play to the first block of the next play\n");
     struct Stalling {
         const char* name;
         Bytes bytes;
     };
+    using media::fixtures::TempoTrick;
     const std::vector<Stalling> files = {
         {"million-notes.mid", media::fixtures::tickZeroNotesMidi(1000000)},
         {"resets.mid", media::fixtures::sysexFloodMidi(200000)},
         {"many-tracks.mid", media::fixtures::manyTracksMidi(128, 500)},
         {"at-the-limit-notes.mid", media::fixtures::tickZeroNotesMidi(512)},
         {"at-the-limit-resets.mid", media::fixtures::sysexFloodMidi(64)},
+        {"tempo-trick-resets.mid", media::fixtures::tempoTrickMidi(TempoTrick::Resets)},
+        {"tempo-trick-notes.mid", media::fixtures::tempoTrickMidi(TempoTrick::Notes)},
+        {"tempo-trick-mixed.mid", media::fixtures::tempoTrickMidi(TempoTrick::Mixed)},
+        {"tempo-trick-track.mid", media::fixtures::tempoTrickMidi(TempoTrick::TempoOnAnotherTrack)},
         {"largest.mp3",
          [] {
              Bytes b = musicMp3(12, 220);
@@ -517,9 +526,12 @@ void stalls(const std::string& folder)
     media::EngineConfig config;
     config.madeOutput = media::testing::manualOutput();
     config.sampleRate = kRate;
+    const std::string next = folder + "/song2.mid";
+    double worstOverall = 0;
     for (const Stalling& file : files) {
         media::fixtures::writeFile(folder + "/" + file.name, file.bytes);
         std::vector<double> delays;
+        double slowestCall = 0;
         for (int run = 0; run < 5; ++run) {
             media::AudioEngine engine(config);
             EngineProbe probe(engine);
@@ -531,16 +543,68 @@ void stalls(const std::string& folder)
             probe.waitUntil([&] { return probe.synthsLent() == 0; }, std::chrono::seconds(5));
             const auto start = Clock::now();
             engine.play(folder + "/" + file.name);
-            engine.play(folder + "/song2.mid");
+            engine.play(next);
             probe.waitIdle();
+            // Rendered until the next play's first block has been mixed, or 30 s at most.
+            while (probe.status(next) != media::PlaybackStatus::Sounding && millisSince(start) < 30000) {
+                const auto call = Clock::now();
+                probe.render(block.data(), media::Mixer::kBlockFrames);
+                slowestCall = std::max(slowestCall, millisSince(call));
+            }
             delays.push_back(millisSince(start));
+            // And on for a second of sound, as the song goes on.
+            for (int b = 0; b < kRate / static_cast<int>(media::Mixer::kBlockFrames); ++b) {
+                const auto call = Clock::now();
+                probe.render(block.data(), media::Mixer::kBlockFrames);
+                slowestCall = std::max(slowestCall, millisSince(call));
+            }
         }
         const Spread s = spread(delays);
-        std::printf("  %-24s median %7.2f ms, max %7.2f ms\n", file.name, s.median, s.max);
+        worstOverall = std::max(worstOverall, s.max);
+        std::printf("  %-24s median %7.2f ms, max %7.2f ms; slowest render call %7.2f ms (a block is %.1f ms)\n",
+                    file.name, s.median, s.max, slowestCall, 1000.0 * media::Mixer::kBlockFrames / kRate);
         char what[96];
         std::snprintf(what, sizeof what, "%s holds the next play up <= 50 ms", file.name);
         verdict(s.max <= 50.0, what);
+        std::snprintf(what, sizeof what, "%s: no render call longer than its block", file.name);
+        verdict(slowestCall <= 1000.0 * media::Mixer::kBlockFrames / kRate, what);
     }
+
+    // A later song's part that takes FluidSynth a while (4,096 presets, program 1 in 4,095 banks, each with
+    // an instrument and a sample of its own), and an MP3 played right after that song.
+    media::fixtures::SoundfontBuilder slow;
+    for (int preset = 0; preset < 4096; ++preset) {
+        const std::uint32_t at = slow.addSampleData(2000);
+        slow.addPreset(std::max(0, preset - 1), preset == 0 ? 0 : 1,
+                       {slow.addInstrument({slow.addSample(at, at + 2000, at + 100, at + 1900)})});
+    }
+    media::fixtures::writeFile(folder + "/slow-parts.sf2", slow.bytes());
+    media::fixtures::writeFile(folder + "/program0.mid", media::fixtures::singleNoteMidi(0, 69, 0, 2000));
+    media::fixtures::writeFile(folder + "/program1.mid", media::fixtures::singleNoteMidi(1, 69, 0, 2000));
+    media::EngineConfig slowConfig = config;
+    slowConfig.soundfont = folder + "/slow-parts.sf2";
+    std::vector<double> delays;
+    for (int run = 0; run < 5; ++run) {
+        media::AudioEngine engine(slowConfig);
+        EngineProbe probe(engine);
+        engine.play(folder + "/program0.mid");  // the soundfont's first part loaded beforehand
+        probe.waitIdle();
+        std::vector<float> block(2 * media::Mixer::kBlockFrames);
+        probe.render(block.data(), media::Mixer::kBlockFrames);
+        const auto start = Clock::now();
+        engine.play(folder + "/program1.mid");
+        engine.play(folder + "/music.mp3");
+        while (probe.status(folder + "/music.mp3") != media::PlaybackStatus::Sounding && millisSince(start) < 30000)
+            probe.render(block.data(), media::Mixer::kBlockFrames);
+        delays.push_back(millisSince(start));
+        probe.waitIdle();
+    }
+    const Spread s = spread(delays);
+    worstOverall = std::max(worstOverall, s.max);
+    std::printf("  %-24s median %7.2f ms, max %7.2f ms (an MP3 right after a song whose part loads slowly)\n",
+                "slow-parts.sf2", s.median, s.max);
+    verdict(s.max <= 50.0, "a slow part holds an MP3 up <= 50 ms");
+    std::printf("  the worst hold-up of the next play: %.2f ms\n", worstOverall);
 }
 
 int main(int argc, char** argv)

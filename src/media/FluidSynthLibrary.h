@@ -31,12 +31,17 @@ namespace media {
     X(fluid_synth_write_float) \
     X(new_fluid_player) \
     X(delete_fluid_player) \
-    X(fluid_player_set_loop) \
     X(fluid_player_add_mem) \
     X(fluid_player_play) \
-    X(fluid_player_stop) \
-    X(fluid_player_get_status) \
-    X(fluid_player_get_current_tick)
+    X(fluid_player_set_tick_callback) \
+    X(fluid_synth_noteon) \
+    X(fluid_synth_noteoff) \
+    X(fluid_synth_key_pressure) \
+    X(fluid_synth_cc) \
+    X(fluid_synth_program_change) \
+    X(fluid_synth_channel_pressure) \
+    X(fluid_synth_pitch_bend) \
+    X(fluid_synth_sysex)
 // clang-format on
 
 // The functions the engine uses, with FluidSynth's own types.

@@ -1,20 +1,14 @@
 #include "media/MidiFile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace media {
 namespace {
 
-constexpr std::size_t kMaxTracks = 128;      // FluidSynth's player holds no more
-constexpr std::int64_t kMaxTicks = 1 << 30;  // keeps FluidSynth's int tick arithmetic far from overflow
+constexpr std::int64_t kMaxTicks = 1 << 30;  // keeps tick arithmetic far from overflow
 constexpr int kDefaultTempo = 500000;        // microseconds per quarter note
-
-// Every event is marked by its tick, shifted left once, with the low bit set for system exclusive.
-using EventMark = std::uint32_t;
-constexpr EventMark kSysexBit = 1;
 
 std::uint32_t be32(const unsigned char* p)
 {
@@ -23,32 +17,24 @@ std::uint32_t be32(const unsigned char* p)
 
 std::uint16_t be16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
-struct TempoChange {
-    std::int64_t tick;
-    int tempo;
-};
-
 // Reads one track chunk's events; `end` is the chunk's end. Returns false on any malformation.
 class TrackReader {
 public:
-    TrackReader(const unsigned char* pos, const unsigned char* end) : m_pos(pos), m_end(end) {}
-
-    bool read(std::int64_t& ticks, std::vector<TempoChange>& tempos, std::vector<EventMark>& marks,
-              std::bitset<128>& programs)
+    TrackReader(const unsigned char* pos, const unsigned char* end, int track) : m_pos(pos), m_end(end)
     {
-        ticks = 0;
+        m_event.track = track;
+    }
+
+    bool read(MidiEventSink& sink)
+    {
+        MidiEvent& e = m_event;
         int running = 0;
-        std::size_t sameTick = 0;
         while (m_pos < m_end) {
             std::uint32_t delta = 0;
             if (!varlen(delta)) return false;
-            ticks += delta;
-            if (ticks > kMaxTicks) return false;
+            e.tick += delta;
+            if (e.tick > kMaxTicks) return false;
             if (m_pos >= m_end) return false;
-            // Stops at once on a file far past the limits, before its whole track has been walked.
-            sameTick = delta == 0 ? sameTick + 1 : 1;
-            if (sameTick > kMaxMidiEventsPerWindow || marks.size() >= kMaxMidiEvents) return false;
-            marks.push_back(static_cast<EventMark>(ticks) << 1);
             int status = *m_pos;
             if (status < 0x80) {
                 if (running == 0) return false;  // data byte with no status to run on
@@ -56,35 +42,36 @@ public:
             } else {
                 ++m_pos;
             }
+            e.status = status;
+            e.data1 = e.data2 = e.meta = 0;
+            e.data = nullptr;
+            e.length = 0;
             if (status < 0xF0) {
                 running = status;
                 const int length = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
                 for (int i = 0; i < length; ++i) {
                     if (m_pos >= m_end || *m_pos >= 0x80) return false;
-                    ++m_pos;
+                    (i == 0 ? e.data1 : e.data2) = *m_pos++;
                 }
-                if ((status & 0xF0) == 0xC0) programs.set(m_pos[-1]);
+                if (!sink.event(e)) return false;
                 continue;
             }
             running = 0;  // system exclusive and meta events cancel running status
-            if (status == 0xF0) {
-                marks.back() |= kSysexBit;
-                std::uint32_t length = 0;
-                if (!varlen(length) || !skip(length)) return false;
-            } else if (status == 0xFF) {
+            if (status == 0xFF) {
                 if (m_pos >= m_end || *m_pos >= 0x80) return false;
-                const int type = *m_pos++;
-                std::uint32_t length = 0;
-                if (!varlen(length) || length > static_cast<std::size_t>(m_end - m_pos)) return false;
-                const unsigned char* body = m_pos;
-                m_pos += length;
-                if (!meta(type, body, length, ticks, tempos)) return false;
-                if (type == 0x2F) return true;  // end of track: whatever follows in the chunk is ignored
-            } else {
-                return false;  // 0xF7 escapes and system messages have no place in a file FluidSynth reads
+                e.meta = *m_pos++;
+            } else if (status != 0xF0) {
+                return false;  // 0xF7 escapes and system messages have no place in a file
             }
+            if (!varlen(e.length) || e.length > static_cast<std::size_t>(m_end - m_pos)) return false;
+            e.data = m_pos;
+            m_pos += e.length;
+            if (status == 0xFF && !metaIsWellFormed(e)) return false;
+            if (!sink.event(e)) return false;
+            if (e.meta == 0x2F) break;  // end of track: whatever follows in the chunk is ignored
         }
-        return true;  // a track may end with its chunk instead of an end-of-track event
+        sink.trackEnd(e.track, e.tick);  // a track may end with its chunk instead of an end-of-track event
+        return true;
     }
 
 private:
@@ -100,34 +87,26 @@ private:
         return false;
     }
 
-    bool skip(std::uint32_t length)
+    static bool metaIsWellFormed(const MidiEvent& e)
     {
-        if (length > static_cast<std::size_t>(m_end - m_pos)) return false;
-        m_pos += length;
-        return true;
-    }
-
-    static bool meta(int type, const unsigned char* body, std::uint32_t length, std::int64_t ticks,
-                     std::vector<TempoChange>& tempos)
-    {
-        switch (type) {
-        case 0x2F: return length == 0;
-        case 0x51: {
-            if (length != 3) return false;
-            const int tempo = (body[0] << 16) | (body[1] << 8) | body[2];
-            if (tempo == 0) return false;
-            tempos.push_back({ticks, tempo});
-            return true;
-        }
-        case 0x54: return length == 5;
-        case 0x58: return length == 4;
-        case 0x59: return length == 2;
+        switch (e.meta) {
+        case 0x2F: return e.length == 0;
+        case 0x51: return e.length == 3 && (e.data[0] | e.data[1] | e.data[2]) != 0;  // no zero tempo
+        case 0x54: return e.length == 5;
+        case 0x58: return e.length == 4;
+        case 0x59: return e.length == 2;
         default: return true;
         }
     }
 
     const unsigned char* m_pos;
     const unsigned char* m_end;
+    MidiEvent m_event;
+};
+
+struct TempoChange {
+    std::int64_t tick;
+    int tempo;
 };
 
 // A tempo change: the tick it takes effect at, and the microseconds from the start to that tick.
@@ -162,11 +141,15 @@ private:
     std::vector<TempoPoint> m_points;
 };
 
+// Every event is marked by its tick, shifted left once, with the low bit set for system exclusive.
+using EventMark = std::uint32_t;
+constexpr EventMark kSysexBit = 1;
+
 // True when no stretch of kMidiWindowSeconds holds more events, or more system exclusive messages, than
 // allowed: all tracks together, timed by the tempo map.
 bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
 {
-    std::sort(marks.begin(), marks.end());
+    if (!std::is_sorted(marks.begin(), marks.end())) std::sort(marks.begin(), marks.end());
     std::vector<double> times(marks.size());
     std::vector<double> sysexTimes;
     for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -183,44 +166,83 @@ bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
     return sparse(times, kMaxMidiEventsPerWindow) && sparse(sysexTimes, kMaxMidiSysexPerWindow);
 }
 
-}  // namespace
-
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
-{
-    if (data == nullptr || size < 14) return std::nullopt;
-    if (!std::equal(data, data + 4, "MThd") || be32(data + 4) != 6) return std::nullopt;
-    const std::uint16_t format = be16(data + 8);
-    const std::uint16_t declaredTracks = be16(data + 10);
-    const std::uint16_t division = be16(data + 12);
-    // Format 2 (independent sequences) and SMPTE time are not played by FluidSynth.
-    if (format > 1 || declaredTracks == 0 || declaredTracks > kMaxTracks) return std::nullopt;
-    if ((division & 0x8000) != 0 || division == 0) return std::nullopt;
+// Collects what the check needs, and stops at once on a file far past the limits, before its whole
+// track has been walked.
+class Inspection final : public MidiEventSink {
+public:
+    bool event(const MidiEvent& e) override
+    {
+        m_sameTick = e.track == m_lastTrack && e.tick == m_lastTick ? m_sameTick + 1 : 1;
+        m_lastTrack = e.track;
+        m_lastTick = e.tick;
+        if (m_sameTick > kMaxMidiEventsPerWindow || marks.size() >= kMaxMidiEvents) return false;
+        marks.push_back((static_cast<EventMark>(e.tick) << 1) | (e.status == 0xF0 ? kSysexBit : 0));
+        if ((e.status & 0xF0) == 0xC0) info.programs.set(static_cast<std::size_t>(e.data1));
+        if (e.status == 0xFF && e.meta == 0x51)
+            tempos.push_back({e.tick, (e.data[0] << 16) | (e.data[1] << 8) | e.data[2]});
+        return true;
+    }
+    void trackEnd(int, std::int64_t tick) override
+    {
+        endTick = std::max(endTick, tick);
+        ++info.tracks;
+    }
 
     MidiInfo info;
     std::vector<TempoChange> tempos;
     std::vector<EventMark> marks;
     std::int64_t endTick = 0;
+
+private:
+    int m_lastTrack = -1;
+    std::int64_t m_lastTick = -1;
+    std::size_t m_sameTick = 0;
+};
+
+}  // namespace
+
+bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division)
+{
+    if (data == nullptr || size < 14) return false;
+    if (!std::equal(data, data + 4, "MThd") || be32(data + 4) != 6) return false;
+    const std::uint16_t format = be16(data + 8);
+    const std::uint16_t declaredTracks = be16(data + 10);
+    division = be16(data + 12);
+    // Format 2 (independent sequences) and SMPTE time are not played.
+    if (format > 1 || declaredTracks == 0 || declaredTracks > kMaxMidiTracks) return false;
+    if ((division & 0x8000) != 0 || division == 0) return false;
+
+    int tracks = 0;
     std::size_t pos = 14;
-    while (info.tracks < declaredTracks) {
-        if (size - pos < 8) return std::nullopt;
+    while (tracks < declaredTracks) {
+        if (size - pos < 8) return false;
         const unsigned char* chunk = data + pos;
-        if (!std::all_of(chunk, chunk + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7F; })) return std::nullopt;
+        if (!std::all_of(chunk, chunk + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7F; })) return false;
         const std::uint32_t length = be32(chunk + 4);
-        if (length > size - pos - 8) return std::nullopt;
+        if (length > size - pos - 8) return false;
         if (std::equal(chunk, chunk + 4, "MTrk")) {
-            std::int64_t ticks = 0;
-            TrackReader reader(chunk + 8, chunk + 8 + length);
-            if (!reader.read(ticks, tempos, marks, info.programs)) return std::nullopt;
-            endTick = std::max(endTick, ticks);
-            ++info.tracks;
+            TrackReader reader(chunk + 8, chunk + 8 + length, tracks);
+            if (!reader.read(sink)) return false;
+            ++tracks;
         }
         pos += 8 + std::size_t{length};
     }
-    info.endTick = static_cast<int>(endTick);
-    const TempoMap map(std::move(tempos), division);
-    info.seconds = map.micros(endTick) / 1e6;
+    return true;
+}
+
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
+{
+    Inspection inspection;
+    // Every event takes two bytes at least; growing the marks as they come would copy them over and over.
+    inspection.marks.reserve(std::min(size / 2, kMaxMidiEvents + 1));
+    int division = 0;
+    if (!readMidiEvents(data, size, inspection, division)) return std::nullopt;
+    MidiInfo& info = inspection.info;
+    info.endTick = static_cast<int>(inspection.endTick);
+    const TempoMap map(std::move(inspection.tempos), division);
+    info.seconds = map.micros(inspection.endTick) / 1e6;
     if (info.seconds > kMaxMidiSeconds) return std::nullopt;
-    if (!denseNowhere(std::move(marks), map)) return std::nullopt;
+    if (!denseNowhere(std::move(inspection.marks), map)) return std::nullopt;
     return info;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Checks that bytes are a well-formed Standard MIDI File before FluidSynth sees them: FluidSynth's own
-// reader accepts garbage, reads events across chunk ends and divides by a zero tempo.
+// Checks that bytes are a well-formed Standard MIDI File before the engine plays them, and walks the
+// events of one that is: the check reads every event, and so does the sequencer that plays it.
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace media {
@@ -18,18 +19,48 @@ struct MidiInfo {
 // Longest song we agree to play; anything longer is a corrupt time field, not music.
 constexpr double kMaxMidiSeconds = 3600.0;
 
-// What a file may ask of the synthesizer. FluidSynth handles every event due in a block at once (a note
-// costs it about 10 us, a reset message 100 us), on the worker for the first block and on the audio
-// thread after it, and keeps every event of the file in memory. Our busiest song has a few dozen
-// events in its busiest tenth of a second and an ordinary full arrangement a few hundred; a file past
-// these is built to stall the sound, not to be heard.
+// What a file may ask of the synthesizer. The sequencer sends every event due in a block of the
+// synthesizer (a note costs it a few microseconds, a reset message tens) on the audio thread, and
+// keeps every event of the file in memory. Our busiest song has a few dozen events in its busiest
+// tenth of a second and an ordinary full arrangement a few hundred; a file past these is built to
+// stall the sound, not to be heard.
 constexpr double kMidiWindowSeconds = 0.1;
 constexpr std::size_t kMaxMidiEventsPerWindow = 1024;  // all tracks together, in any such stretch
 constexpr std::size_t kMaxMidiSysexPerWindow = 64;
 constexpr std::size_t kMaxMidiEvents = 500000;  // in the whole file
+constexpr int kMaxMidiTracks = 128;
 
-// The facts about a playable file (format 0 or 1, metrical time, 1 to 128 tracks, every event inside its
-// track chunk, lengths inside the file, within the limits above), or nothing.
+// The facts about a playable file (format 0 or 1, metrical time, 1 to kMaxMidiTracks tracks, every
+// event inside its track chunk, lengths inside the file, within the limits above), or nothing.
 std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size);
+
+// One event of a track as the file holds it.
+struct MidiEvent {
+    std::int64_t tick = 0;  // from the start of the file
+    int track = 0;          // 0 for the first track chunk
+    // 0x80 to 0xEF: a channel message, its data bytes in data1 and data2 (0 when it has one);
+    // 0xF0: a system exclusive message, `data` and `length` the bytes after F0;
+    // 0xFF: a meta event of type `meta`, `data` and `length` its body.
+    int status = 0;
+    int data1 = 0;
+    int data2 = 0;
+    int meta = 0;
+    const unsigned char* data = nullptr;
+    std::uint32_t length = 0;
+};
+
+class MidiEventSink {
+public:
+    virtual ~MidiEventSink() = default;
+    // Each event in file order, track by track; false stops the walk, which then fails.
+    virtual bool event(const MidiEvent& event) = 0;
+    // The end of a track: the tick of its end-of-track event, or of its last event.
+    virtual void trackEnd(int track, std::int64_t tick) = 0;
+};
+
+// Walks every event of a file with a well-formed header and tracks, as inspectMidi reads them; false
+// when the file is malformed, past the track limit or the sink stopped it. `division` gets the ticks
+// per quarter note.
+bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division);
 
 }  // namespace media

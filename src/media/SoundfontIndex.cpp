@@ -19,6 +19,12 @@ constexpr std::uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
 constexpr std::uint16_t kCompressedSample = 0x10;  // SoundFont 3's Ogg Vorbis
 constexpr std::size_t kPhdr = 38, kBag = 4, kMod = 10, kGen = 4, kInst = 22, kShdr = 46;
 
+// The most records of the lists the format's 16-bit indices point into (generators, modulators), and the
+// INFO chunks looked through for the version.
+constexpr std::size_t kMaxRecords = 65536;
+constexpr int kInfoChunksRead = 16;
+constexpr std::uint32_t kMaxInfoBytes = 1 << 20;
+
 // Frames of the original kept on each side of a sample: what interpolation and the loop guards may read.
 constexpr std::uint32_t kLeadFrames = 8;
 constexpr std::uint32_t kTrailFrames = 46;  // the format's own zero padding after every sample
@@ -137,8 +143,11 @@ SoundfontIndex::~SoundfontIndex()
 
 std::size_t SoundfontIndex::presetCount() const { return m_phdr.count() - 1; }
 
-std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path)
+std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Refusal* refusal)
 {
+    Refusal ignored = Refusal::None;
+    Refusal& why = refusal != nullptr ? *refusal : ignored;
+    why = Refusal::LoadWhole;
     std::unique_ptr<SoundfontIndex> index(new SoundfontIndex);
     index->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const int fd = index->m_fd;
@@ -153,7 +162,7 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path)
         return nullptr;
     const std::uint64_t riffEnd = 8 + std::uint64_t{riff.size};
 
-    // The three lists, in the order the format gives them.
+    // The three lists, in the order the format gives them; only their places are read here.
     std::uint64_t pos = 12;
     std::array<std::uint64_t, 3> body{};
     std::array<std::uint64_t, 3> bodyEnd{};
@@ -164,66 +173,89 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path)
         if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 || !readAt(fd, pos + 8, type, 4) ||
             std::memcmp(type, lists[i], 4) != 0)
             return nullptr;
-        if (i == 0) {
-            index->m_info.resize(8 + list.size);
-            if (!readAt(fd, pos, index->m_info.data(), index->m_info.size())) return nullptr;
+        // The INFO list is a few text fields, none over 64 KiB: one far longer is built to be allocated,
+        // and FluidSynth's own loader would read it whole.
+        if (i == 0 && list.size > kMaxInfoBytes) {
+            why = Refusal::BeyondLimits;
+            return nullptr;
         }
         body[i] = pos + 12;
         bodyEnd[i] = pos + 8 + list.size;
         pos += 8 + padded(list.size);
     }
 
-    // INFO: a version 2 file (3 is compressed samples).
-    bool version2 = false;
-    for (std::uint64_t at = body[0]; at < bodyEnd[0];) {
+    // pdta: the nine record lists, in order, each within its limit before a byte of it is read.
+    struct Want {
+        const char* id;
+        std::size_t width;
+        std::size_t limit;  // records, the terminal one included
+        Records* records;
+    };
+    SoundfontIndex& x = *index;
+    const Want wants[] = {{"phdr", kPhdr, kMaxSoundfontPresets + 1, &x.m_phdr},
+                          {"pbag", kBag, kMaxSoundfontZones + 1, &x.m_pbag},
+                          {"pmod", kMod, kMaxRecords, &x.m_pmod},
+                          {"pgen", kGen, kMaxRecords, &x.m_pgen},
+                          {"inst", kInst, kMaxSoundfontInstruments + 1, &x.m_inst},
+                          {"ibag", kBag, kMaxSoundfontZones + 1, &x.m_ibag},
+                          {"imod", kMod, kMaxRecords, &x.m_imod},
+                          {"igen", kGen, kMaxRecords, &x.m_igen},
+                          {"shdr", kShdr, kMaxSoundfontSamples + 1, &x.m_shdr}};
+    std::array<std::uint64_t, std::size(wants)> at{};
+    std::uint64_t next = body[2];
+    for (std::size_t i = 0; i < std::size(wants); ++i) {
         ChunkHeader sub;
-        if (!readHeader(fd, at, bodyEnd[0], sub)) return nullptr;
-        if (sub.is("ifil")) {
-            unsigned char version[4];
-            if (sub.size != 4 || !readAt(fd, at + 8, version, 4)) return nullptr;
-            version2 = le16(version) == 2;
+        const Want& want = wants[i];
+        if (!readHeader(fd, next, bodyEnd[2], sub) || !sub.is(want.id) || sub.size == 0 || sub.size % want.width != 0)
+            return nullptr;
+        if (sub.size / want.width > want.limit) {
+            why = Refusal::BeyondLimits;
+            return nullptr;
         }
-        at += 8 + padded(sub.size);
+        want.records->width = want.width;
+        at[i] = next + 8;
+        want.records->bytes.resize(sub.size);  // within the limit, and inside the file
+        next += 8 + padded(sub.size);
+    }
+
+    // INFO: a version 2 file (3 is compressed samples). The version comes first in any real file; a
+    // list that does not give it early is not walked any further, whatever size it declares.
+    bool version2 = false;
+    std::uint64_t infoAt = body[0];
+    for (int chunk = 0; chunk < kInfoChunksRead && infoAt < bodyEnd[0] && !version2; ++chunk) {
+        ChunkHeader sub;
+        if (!readHeader(fd, infoAt, bodyEnd[0], sub)) return nullptr;
+        if (sub.is("ifil")) {
+            if (sub.size != 4 || !readAt(fd, infoAt + 8, index->m_version.data(), 4)) return nullptr;
+            if (le16(index->m_version.data()) != 2) return nullptr;
+            version2 = true;
+        }
+        infoAt += 8 + padded(sub.size);
     }
     if (!version2) return nullptr;
 
     // sdta: 16-bit samples alone; a 24-bit file's low bytes are loaded whole.
     bool haveSamples = false;
-    for (std::uint64_t at = body[1]; at < bodyEnd[1];) {
+    for (std::uint64_t from = body[1]; from < bodyEnd[1];) {
         ChunkHeader sub;
-        if (!readHeader(fd, at, bodyEnd[1], sub)) return nullptr;
+        if (!readHeader(fd, from, bodyEnd[1], sub)) return nullptr;
         if (sub.is("sm24")) return nullptr;
         if (sub.is("smpl")) {
             if (haveSamples || sub.size % 2 != 0) return nullptr;
             haveSamples = true;
-            index->m_sampleOffset = at + 8;
+            index->m_sampleOffset = from + 8;
             index->m_sampleFrames = sub.size / 2;
         }
-        at += 8 + padded(sub.size);
+        from += 8 + padded(sub.size);
     }
     if (!haveSamples) return nullptr;
 
-    // pdta: the nine record lists, in order.
-    struct Want {
-        const char* id;
-        std::size_t width;
-        Records* records;
-    };
-    SoundfontIndex& x = *index;
-    const Want wants[] = {{"phdr", kPhdr, &x.m_phdr}, {"pbag", kBag, &x.m_pbag},  {"pmod", kMod, &x.m_pmod},
-                          {"pgen", kGen, &x.m_pgen},  {"inst", kInst, &x.m_inst}, {"ibag", kBag, &x.m_ibag},
-                          {"imod", kMod, &x.m_imod},  {"igen", kGen, &x.m_igen},  {"shdr", kShdr, &x.m_shdr}};
-    std::uint64_t at = body[2];
-    for (const Want& want : wants) {
-        ChunkHeader sub;
-        if (!readHeader(fd, at, bodyEnd[2], sub) || !sub.is(want.id) || sub.size == 0 || sub.size % want.width != 0)
-            return nullptr;
-        want.records->width = want.width;
-        want.records->bytes.resize(sub.size);
-        if (!readAt(fd, at + 8, want.records->bytes.data(), sub.size)) return nullptr;
-        at += 8 + padded(sub.size);
+    for (std::size_t i = 0; i < std::size(wants); ++i) {
+        Records& records = *wants[i].records;
+        if (!readAt(fd, at[i], records.bytes.data(), records.bytes.size())) return nullptr;
     }
     if (!index->check()) return nullptr;
+    why = Refusal::None;
     return index;
 }
 
@@ -340,28 +372,58 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     part.m_fd = m_fd;
     part.m_presets = keptPresets.size();
 
-    // The samples' data, each with the frames around it, and their headers moved to match.
-    std::vector<unsigned char> shdr;
+    // The sample data: each kept sample with the frames around it, as stretches of the original; where
+    // samples share data (or their surrounding frames overlap), their stretches are one, copied once.
+    struct Range {
+        std::uint32_t first, last;  // frames of the original, last excluded
+    };
+    std::vector<Range> ranges;
+    for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
+        if (!keepSample.kept(s)) continue;
+        const std::uint32_t start = le32(m_shdr.at(s) + 20);
+        const std::uint32_t first = start > kLeadFrames ? start - kLeadFrames : 0;
+        const std::uint32_t last = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(m_sampleFrames, std::uint64_t{le32(m_shdr.at(s) + 24)} + kTrailFrames));
+        ranges.push_back({first, last});
+        part.m_namedSampleBytes += std::uint64_t{last - first} * 2;
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+    std::vector<Range> merged;
+    for (const Range& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().last)
+            merged.back().last = std::max(merged.back().last, r.last);
+        else
+            merged.push_back(r);
+    }
     std::uint64_t frames = 0;
+    std::vector<std::uint64_t> placed;  // where each merged stretch begins in the part, in frames
+    for (const Range& r : merged) {
+        placed.push_back(frames);
+        part.m_data.push_back({0, std::uint64_t{r.last - r.first} * 2, m_sampleOffset + std::uint64_t{r.first} * 2});
+        frames += r.last - r.first;
+    }
+    part.m_sampleBytes = frames * 2;
+
+    // The kept samples' headers, moved to where their stretch lies.
+    std::vector<unsigned char> shdr;
     for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
         if (!keepSample.kept(s)) continue;
         const unsigned char* from = m_shdr.at(s);
         const std::uint32_t start = le32(from + 20);
-        const std::uint32_t first = start > kLeadFrames ? start - kLeadFrames : 0;
-        const std::uint32_t last = std::min(m_sampleFrames, le32(from + 24) + kTrailFrames);
-        const auto moved = [&](std::uint32_t frame) { return static_cast<std::uint32_t>(frame - first + frames); };
+        const auto in = std::upper_bound(merged.begin(), merged.end(), start,
+                                         [](std::uint32_t frame, const Range& r) { return frame < r.first; }) -
+                        1;
+        const std::uint64_t base = placed[static_cast<std::size_t>(in - merged.begin())];
+        const auto moved = [&](std::uint32_t frame) { return static_cast<std::uint32_t>(frame - in->first + base); };
         const std::size_t at = shdr.size();
         shdr.insert(shdr.end(), from, from + kShdr);
         for (std::size_t field : {20, 24, 28, 32}) put32(shdr.data() + at + field, moved(le32(from + field)));
         const std::uint16_t link = le16(from + 42);
         put16(shdr.data() + at + 42, link + 1u < m_shdr.count() && keepSample.kept(link) ? keepSample[link] : 0);
-        part.m_data.push_back({0, std::uint64_t{last - first} * 2, m_sampleOffset + std::uint64_t{first} * 2});
-        frames += last - first;
         ++part.m_samples;
     }
     const unsigned char* eos = m_shdr.at(m_shdr.count() - 1);
     shdr.insert(shdr.end(), eos, eos + kShdr);
-    part.m_sampleBytes = frames * 2;
 
     // The preset data: each kept header with its zones, generators and modulators, renumbered.
     std::vector<std::size_t> keptInsts;
@@ -371,12 +433,16 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     const Written presetLevel = copyLevel({m_phdr, 24, m_pbag, m_pgen, m_pmod, kInstrumentGen}, keptPresets, keepInst);
     const Written instrumentLevel = copyLevel({m_inst, 20, m_ibag, m_igen, m_imod, kSampleGen}, keptInsts, keepSample);
 
-    // The file: RIFF, the original INFO, the sample list, the preset list.
+    // The file: RIFF, INFO with the version alone, the sample list, the preset list.
     std::vector<unsigned char>& head = part.m_head;
     const std::size_t riffSize = beginChunk(head, "RIFF");
     head.insert(head.end(), {'s', 'f', 'b', 'k'});
-    head.insert(head.end(), m_info.begin(), m_info.end());
-    if (m_info.size() % 2 != 0) head.push_back(0);
+    const std::size_t infoSize = beginChunk(head, "LIST");
+    head.insert(head.end(), {'I', 'N', 'F', 'O'});
+    const std::size_t versionSize = beginChunk(head, "ifil");
+    head.insert(head.end(), m_version.begin(), m_version.end());
+    endChunk(head, versionSize);
+    endChunk(head, infoSize);
     const std::size_t sdtaSize = beginChunk(head, "LIST");
     head.insert(head.end(), {'s', 'd', 't', 'a'});
     const std::size_t smplSize = beginChunk(head, "smpl");

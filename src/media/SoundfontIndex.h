@@ -4,10 +4,16 @@
 // program 0), so the presets of its programs and of program 0, in every bank, choose and sound exactly as
 // the whole soundfont would, with a fraction of its samples and zones in memory.
 //
-// A part is a soundfont file of its own, built in memory: the original's INFO chunk, the kept presets,
-// instruments and samples renumbered in their original order, and the kept samples' data (each with the
-// frames around it) read from the original file as the part is read.
+// A part is a soundfont file of its own, built in memory: the original's version, the kept presets,
+// instruments and samples renumbered in their original order, and the sample data they name (each
+// sample with the frames around it, every stretch of the original once however many samples share it)
+// read from the original file as the part is read.
+//
+// No size the file declares is trusted: every list is read only when it lies inside the file and holds
+// no more records than the limits below, which no General MIDI soundfont comes near (a large one of
+// 140 MB has a few hundred presets and a few thousand samples); nor is an INFO list over 1 MiB.
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +25,11 @@ namespace media {
 
 using ProgramSet = std::bitset<128>;
 
+constexpr std::size_t kMaxSoundfontPresets = 4096;
+constexpr std::size_t kMaxSoundfontInstruments = 8192;
+constexpr std::size_t kMaxSoundfontSamples = 16384;
+constexpr std::size_t kMaxSoundfontZones = 32768;  // of the presets, and again of the instruments
+
 class SoundfontPart {
 public:
     // The part's length as a file.
@@ -29,7 +40,9 @@ public:
 
     std::size_t presets() const { return m_presets; }
     std::size_t samples() const { return m_samples; }
+    // The bytes of sample data the part holds, and the bytes its samples name, each counted alone.
     std::uint64_t sampleBytes() const { return m_sampleBytes; }
+    std::uint64_t namedSampleBytes() const { return m_namedSampleBytes; }
 
 private:
     friend class SoundfontIndex;
@@ -41,19 +54,24 @@ private:
     };
     int m_fd = -1;                      // the index's; the index outlives its parts' loading
     std::vector<unsigned char> m_head;  // RIFF header, INFO, the sample chunk's header
-    std::vector<Stretch> m_data;        // the samples, one after the other, right after m_head
+    std::vector<Stretch> m_data;        // the sample data, stretch after stretch, right after m_head
     std::vector<unsigned char> m_tail;  // the preset data, right after the samples
     std::uint64_t m_size = 0;
     std::size_t m_presets = 0;
     std::size_t m_samples = 0;
     std::uint64_t m_sampleBytes = 0;
+    std::uint64_t m_namedSampleBytes = 0;
 };
 
 class SoundfontIndex {
 public:
-    // The index of the SoundFont 2 file at `path`, or nullptr when it is not one this can take apart
-    // (unreadable, malformed, compressed or 24-bit samples, samples in ROM): such a file is loaded whole.
-    static std::unique_ptr<SoundfontIndex> open(const std::string& path);
+    // Why a file has no index: it is not one this can take apart (unreadable, malformed, compressed or
+    // 24-bit samples, samples in ROM), and is loaded whole; or it holds more than the limits allow, and
+    // is not loaded at all (FluidSynth's own loader takes minutes over tens of thousands of presets, and
+    // allocates an INFO list as it is declared).
+    enum class Refusal { None, LoadWhole, BeyondLimits };
+    // The index of the SoundFont 2 file at `path`, or nullptr and the reason in `refusal`.
+    static std::unique_ptr<SoundfontIndex> open(const std::string& path, Refusal* refusal = nullptr);
     ~SoundfontIndex();
     SoundfontIndex(const SoundfontIndex&) = delete;
     SoundfontIndex& operator=(const SoundfontIndex&) = delete;
@@ -95,8 +113,8 @@ private:
     static Written copyLevel(const Level& level, const std::vector<std::size_t>& kept, const Keep& keep);
 
     int m_fd = -1;
-    std::vector<unsigned char> m_info;  // the INFO list, header included
-    std::uint64_t m_sampleOffset = 0;   // of the sample data in the file
+    std::array<unsigned char, 4> m_version{};  // the ifil chunk's body
+    std::uint64_t m_sampleOffset = 0;          // of the sample data in the file
     std::uint32_t m_sampleFrames = 0;
     Records m_phdr, m_pbag, m_pmod, m_pgen, m_inst, m_ibag, m_imod, m_igen, m_shdr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include <malloc.h>
 
@@ -39,49 +40,108 @@ void SynthPool::want(const ProgramSet& programs)
     m_wanted |= programs;
 }
 
+bool SynthPool::covers(const ProgramSet& programs) const
+{
+    const State now = state();
+    if (now != State::Ready) return now == State::Failed;
+    const std::lock_guard lock(m_mutex);
+    return (withFirstProgram(programs) & ~m_loaded).none();
+}
+
+void SynthPool::keep(_fluid_sfont_t* soundfont, const ProgramSet& programs)
+{
+    const std::lock_guard lock(m_mutex);
+    if (soundfont != nullptr) m_soundfonts.push_back(soundfont);
+    m_loaded |= programs;
+}
+
+bool SynthPool::bringWhole()
+{
+    _fluid_sfont_t* whole = m_keeper->load(m_soundfont);
+    if (whole == nullptr) return false;
+    m_index.reset();  // nothing is left to take apart
+    keep(whole, ProgramSet().set());
+    return true;
+}
+
 bool SynthPool::bring(ProgramSet programs)
 {
-    programs &= ~m_loaded;
+    programs &= ~loadedPrograms();
     if (programs.none()) return true;
+    if (!m_index) return bringWhole();
     const SoundfontPart part = m_index->part(programs);
-    if (part.presets() > 0) {
-        _fluid_sfont_t* soundfont = m_keeper->load(part);
-        if (soundfont == nullptr) return false;
-        m_soundfonts.push_back(soundfont);
+    if (part.presets() == 0) {
+        keep(nullptr, programs);  // a program with no preset needs none: its songs fall back as with the whole file
+        return true;
     }
-    m_loaded |= programs;  // a program with no preset needs none: its songs fall back as with the whole file
-    return true;
+    if (_fluid_sfont_t* soundfont = m_keeper->load(part)) {
+        keep(soundfont, programs);
+        return true;
+    }
+    // FluidSynth refuses a part it cannot read (one whose presets name no sample data, say): the file it
+    // was taken from it may read.
+    return bringWhole();
 }
 
 bool SynthPool::lendAll(Synth& synth) const
 {
-    for (_fluid_sfont_t* soundfont : m_soundfonts) {
+    std::vector<_fluid_sfont_t*> soundfonts;
+    {
+        const std::lock_guard lock(m_mutex);
+        soundfonts = m_soundfonts;
+    }
+    for (_fluid_sfont_t* soundfont : soundfonts) {
         if (!synth.has(soundfont) && !synth.borrow(soundfont)) return false;
     }
     return true;
 }
 
-void SynthPool::load()
+bool SynthPool::load(bool evenUnwanted)
 {
     keepHeapTrimmable();
+    bool first = false;
     ProgramSet wanted;
     {
         const std::lock_guard lock(m_mutex);
-        wanted = withFirstProgram(m_wanted);
+        if (m_loading || state() == State::Failed) return false;  // the worker is unloading it now
+        first = state() == State::Loading;
+        wanted = first ? withFirstProgram(m_wanted) : m_wanted & ~m_loaded;
+        const bool asked = first ? m_wanted.any() || evenUnwanted : wanted.any();
         m_wanted.reset();
+        if (!asked) return false;
+        m_loading = true;
     }
-    m_index = SoundfontIndex::open(m_soundfont);
-    m_keeper = Synth::createKeeper(m_sampleRate);
-    bool loaded = false;
-    if (m_keeper && m_index) {
-        loaded = bring(wanted);
-    } else if (m_keeper) {
-        if (_fluid_sfont_t* whole = m_keeper->load(m_soundfont)) {
-            m_soundfonts.push_back(whole);
-            m_loaded.set();
-            loaded = true;
+    try {
+        if (first) {
+            loadFirst(wanted);
+        } else if (!bring(wanted)) {
+            keep(nullptr, wanted);  // given up: its songs fall back as FluidSynth does for a missing preset
         }
+    } catch (const std::bad_alloc&) {
+        // Out of memory anywhere in the loading: MIDI stays silent, the playing songs play on.
+        if (first) forgetSoundfont();
+        m_state.store(State::Failed, std::memory_order_release);
     }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_loading = false;
+    }
+    // The soundfont's parse tables are freed once its presets are built, below the presets in the heap
+    // where no automatic trim reaches: hand those pages back, after the plays may go.
+    malloc_trim(0);
+    return true;
+}
+
+void SynthPool::loadFirst(ProgramSet wanted)
+{
+    SoundfontIndex::Refusal refusal = SoundfontIndex::Refusal::None;
+    m_index = SoundfontIndex::open(m_soundfont, &refusal);
+    if (refusal == SoundfontIndex::Refusal::BeyondLimits) {
+        m_state.store(State::Failed, std::memory_order_release);
+        return;
+    }
+    m_keeper = Synth::createKeeper(m_sampleRate);
+    const bool loaded = m_keeper && (m_index ? bring(wanted) : bringWhole());
     std::vector<std::unique_ptr<Synth>> made;
     while (loaded && made.size() < m_initialSize) {
         std::unique_ptr<Synth> synth = Synth::createEmpty(m_sampleRate);
@@ -96,9 +156,6 @@ void SynthPool::load()
         for (auto& synth : made) m_free.push_back({std::move(synth), now});
     }
     m_state.store(made.empty() ? State::Failed : State::Ready, std::memory_order_release);
-    // The soundfont's parse tables are freed once its presets are built, below the presets in the heap
-    // where no automatic trim reaches: hand those pages back, after the plays may go.
-    malloc_trim(0);
 }
 
 void SynthPool::freeAll()
@@ -117,8 +174,11 @@ void SynthPool::freeAll()
 
 void SynthPool::forgetSoundfont()
 {
-    m_soundfonts.clear();
-    m_loaded.reset();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_soundfonts.clear();
+        m_loaded.reset();
+    }
     m_keeper.reset();
     m_index.reset();
 }
@@ -126,13 +186,20 @@ void SynthPool::forgetSoundfont()
 void SynthPool::unload()
 {
     if (state() != State::Ready || lent() != 0) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_loading || m_wanted.any()) return;  // the loading thread has work to do with what is loaded
+        m_loading = true;                         // and has none until this is done
+    }
     freeAll();
     // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
     malloc_trim(0);
+    const std::lock_guard lock(m_mutex);
     m_state.store(State::Loading, std::memory_order_release);
+    m_loading = false;
 }
 
-std::unique_ptr<Synth> SynthPool::acquire(const ProgramSet& programs)
+std::unique_ptr<Synth> SynthPool::acquire()
 {
     if (state() != State::Ready) return nullptr;
     std::unique_ptr<Synth> synth;
@@ -148,11 +215,6 @@ std::unique_ptr<Synth> SynthPool::acquire(const ProgramSet& programs)
         if (!synth) return nullptr;
         const std::lock_guard lock(m_mutex);
         ++m_created;
-    }
-    if (m_index) {
-        const std::size_t before = m_soundfonts.size();
-        static_cast<void>(bring(withFirstProgram(programs)));
-        if (m_soundfonts.size() > before) malloc_trim(0);
     }
     // A song whose presets do not load still plays, falling back as FluidSynth does for a missing preset.
     static_cast<void>(lendAll(*synth));

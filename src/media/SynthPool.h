@@ -1,11 +1,13 @@
 #pragma once
 // The synthesizers for MIDI playbacks, and the soundfont they play. Only the presets the songs asked for
 // so far can choose are loaded (see SoundfontIndex): the first load brings those of the first song, and a
-// song that can choose others brings a part with them. A keeper that never plays holds every part; the
-// synthesizers borrow them, without a copy of their own. Synthesizers are made on demand, each lent to
-// one playback at a time and reset when it comes back; one left unused for a while goes. When no MIDI
-// sounds for a while, all of them and the soundfont go, and the next MIDI play loads anew. A soundfont
-// that cannot be taken apart is loaded whole.
+// song that can choose others brings a part with them, on the loading thread too, while everything
+// else plays on. A keeper that never plays holds every part; the synthesizers borrow them, without a
+// copy of their own. Synthesizers are made on demand, each lent to one playback at a time and reset
+// when it comes back; one left unused for a while goes. When no MIDI sounds for a while, all of them and
+// the soundfont go, and the next MIDI play loads anew. A soundfont that cannot be taken apart, or whose
+// part FluidSynth refuses, is loaded whole; one past the index's limits, or whose loading runs out of
+// memory, is not loaded at all, and MIDI stays silent.
 
 #include "media/SoundfontIndex.h"
 #include "media/Synth.h"
@@ -30,24 +32,28 @@ public:
     SynthPool& operator=(const SynthPool&) = delete;
 
     // Programs the next load() brings, besides program 0 (every channel's at the start). Thread-safety:
-    // any thread, before load() is asked for.
+    // any thread.
     void want(const ProgramSet& programs);
-    // Loads the soundfont (the wanted programs' part of it) into the first synthesizers. Slow; on the
-    // loading thread, while the state is Loading and nothing else touches the pool.
-    void load();
+    // On the loading thread: the soundfont (the wanted programs' part of it) and the first synthesizers
+    // when nothing is loaded and a program is wanted (or `evenUnwanted`), else the part of the wanted
+    // programs not loaded yet. Slow. True when it loaded something or failed.
+    bool load(bool evenUnwanted = false);
     // Frees every synthesizer and the soundfont and hands the memory back to the system; the state goes
-    // back to Loading (nothing loaded). Only while nothing is lent. Thread-safety: the worker only.
+    // back to Loading (nothing loaded). Only while nothing is lent, wanted or loading. Thread-safety: the
+    // worker only.
     void unload();
 
     // Loading: nothing loaded yet (or any more), or loading now. Failed stays: the soundfont did not load.
     enum class State { Loading, Ready, Failed };
     // Thread-safety: any thread.
     State state() const { return m_state.load(std::memory_order_acquire); }
+    // Whether a song of `programs` can start now: every preset they can choose is loaded (or cannot be),
+    // or the soundfont failed. Thread-safety: any thread.
+    bool covers(const ProgramSet& programs) const;
 
-    // A free synthesizer, or a new one when all are lent, holding every preset `programs` can choose
-    // (the part with those not loaded yet is loaded first); nullptr when the soundfont did not load.
-    // Thread-safety: the worker only, after load() has finished.
-    std::unique_ptr<Synth> acquire(const ProgramSet& programs);
+    // A free synthesizer, or a new one when all are lent, playing every part loaded so far; nullptr when
+    // the soundfont did not load. Thread-safety: the worker only, once covers() holds.
+    std::unique_ptr<Synth> acquire();
     // Takes a synthesizer back; it must already be reset. Thread-safety: the worker only.
     void release(std::unique_ptr<Synth> synth);
 
@@ -68,17 +74,28 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_created - m_free.size();
     }
-    // The programs whose presets are loaded, and the soundfonts (parts) holding them. Thread-safety: the
-    // worker, or after load() has finished.
-    const ProgramSet& loadedPrograms() const { return m_loaded; }
-    std::size_t soundfonts() const { return m_soundfonts.size(); }
+    // The programs whose presets are loaded, and the soundfonts (parts) holding them. Thread-safety: any.
+    ProgramSet loadedPrograms() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_loaded;
+    }
+    std::size_t soundfonts() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_soundfonts.size();
+    }
 
 private:
+    void loadFirst(ProgramSet wanted);
     void freeAll();
     // Frees the keeper with every part it holds, and the index; no synthesizer may borrow them any more.
     void forgetSoundfont();
-    // Loads the part of `programs` not loaded yet into the keeper; false when it does not load.
+    // Loads the part of `programs` not loaded yet into the keeper, or else the whole file; false when
+    // neither loads.
     bool bring(ProgramSet programs);
+    bool bringWhole();
+    void keep(_fluid_sfont_t* soundfont, const ProgramSet& programs);
     // Makes `synth` play every loaded soundfont.
     bool lendAll(Synth& synth) const;
 
@@ -90,16 +107,17 @@ private:
         std::unique_ptr<Synth> synth;
         Clock::time_point since;
     };
-    mutable std::mutex m_mutex;  // load() fills m_free on the loading thread; the worker takes from it later
+    mutable std::mutex m_mutex;  // the loading thread and the worker meet at what follows
     std::vector<Unused> m_free;
     std::size_t m_created = 0;
-    ProgramSet m_wanted;  // under m_mutex
-
-    // Between load() and unload():
-    std::unique_ptr<SoundfontIndex> m_index;  // nullptr: the soundfont is loaded whole
-    std::unique_ptr<Synth> m_keeper;
+    ProgramSet m_wanted;
+    bool m_loading = false;  // the loading thread is at work, or the worker unloads
     ProgramSet m_loaded;
     std::vector<_fluid_sfont_t*> m_soundfonts;  // the keeper's, borrowed by the synthesizers
+
+    // The loading thread's alone while it loads; the worker's (freeAll) while nothing loads:
+    std::unique_ptr<SoundfontIndex> m_index;  // nullptr: the soundfont is loaded whole
+    std::unique_ptr<Synth> m_keeper;
 };
 
 }  // namespace media

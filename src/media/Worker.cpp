@@ -8,6 +8,9 @@
 #include "media/SdlOutput.h"
 #include "media/Synth.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
 #include <optional>
 
 #include <pthread.h>
@@ -170,11 +173,9 @@ void Worker::loadWhenAsked()
         m_loadSoon.acquire();
     else
         static_cast<void>(m_loadSoon.tryAcquireFor(m_config.soundfontDelay));
-    while (!m_stopping.load()) {
-        if (m_pool->state() == SynthPool::State::Loading) {
-            m_pool->load();
-            m_signal.release();  // MIDI plays that waited for the soundfont can go now
-        }
+    // The first time the soundfont loads even when no MIDI play has asked for it yet.
+    for (bool first = true; !m_stopping.load(); first = false) {
+        if (m_pool->load(first)) m_signal.release();  // MIDI plays that waited for it can go now
         m_loadSoon.acquire();
     }
 }
@@ -211,18 +212,19 @@ void Worker::serve()
         if (m_stopping.load()) break;
         std::vector<std::unique_ptr<PlayRequest>> batch;
         takeRequests(batch);
+        // MIDI plays that waited for the soundfont, or for a part of it, and have it now.
         std::vector<std::unique_ptr<PlayRequest>> ready;
-        if (m_pool->state() != SynthPool::State::Loading) {
-            ready.swap(m_deferred);
-            m_loadAsked = false;
-        }
+        const auto waiting = std::stable_partition(m_deferred.begin(), m_deferred.end(), [this](const auto& request) {
+            return !m_pool->covers(request->midi.programs);
+        });
+        ready.insert(ready.end(), std::make_move_iterator(waiting), std::make_move_iterator(m_deferred.end()));
+        m_deferred.erase(waiting, m_deferred.end());
 
         collect();
         watchOutput();
         for (auto& request : ready) startMidi(*request);
-        const std::size_t deferredBefore = m_deferred.size();
-        for (auto& request : batch) handle(std::move(request));
-        const std::size_t done = batch.size() - (m_deferred.size() - deferredBefore) + ready.size();
+        std::size_t done = ready.size();
+        for (auto& request : batch) done += handle(std::move(request)) ? 1 : 0;
         releaseWhenIdle();
         {
             const std::lock_guard lock(m_mutex);
@@ -302,43 +304,59 @@ void Worker::fail(PlayRequest& request, int error)
     request.control->status.store(PlaybackStatus::Failed, std::memory_order_release);
 }
 
-void Worker::handle(std::unique_ptr<PlayRequest> boxed)
+bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
 {
     PlayRequest& request = *boxed;
-    if (request.control->closeRequested.load()) return;
+    if (request.control->closeRequested.load()) return true;
     const int readError = readSoundFile(request.path, request.bytes, maxFileBytes(request.kind));
-    if (readError != Ok) return fail(request, readError);
+    if (readError != Ok) {
+        fail(request, readError);
+        return true;
+    }
     if (request.kind == SoundKind::Mpeg) {
         auto voice = std::make_unique<Mp3Voice>(request.control);
         const int error = voice->open(std::move(request.bytes), m_rate);
-        if (error != Ok) return fail(request, error);
-        return deliver(std::move(voice));
+        if (error != Ok) {
+            fail(request, error);
+            return true;
+        }
+        deliver(std::move(voice));
+        return true;
     }
     const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
-    if (!info) return fail(request, UnplayableFile);
+    if (!info) {
+        fail(request, UnplayableFile);
+        return true;
+    }
     request.midi = *info;
     ensureOutput();  // now, so that it is running by the time the soundfont has loaded
-    if (m_pool->state() == SynthPool::State::Loading) {
+    if (!m_pool->covers(info->programs)) {
+        // The loading thread loads the soundfont, or the part of it the song needs, while other sounds play.
         m_pool->want(info->programs);
-        if (!m_loadAsked) m_loadSoon.release();  // once: a second wake-up could load it again after it went
-        m_loadAsked = true;
-        return m_deferred.push_back(std::move(boxed));
+        m_loadSoon.release();
+        m_deferred.push_back(std::move(boxed));
+        return false;
     }
     startMidi(request);
+    return true;
 }
 
 void Worker::startMidi(PlayRequest& request)
 {
     if (request.control->closeRequested.load()) return;
-    std::unique_ptr<Synth> synth = m_pool->acquire(request.midi.programs);  // nullptr when the soundfont did not load
-    if (!synth) return fail(request, UnplayableFile);
-    auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
-    const int error = voice->start(request.bytes, request.midi);
-    if (error != Ok) {
-        recycle(std::move(voice));
-        return fail(request, error);
+    try {
+        std::unique_ptr<Synth> synth = m_pool->acquire();  // nullptr when the soundfont did not load
+        if (!synth) return fail(request, UnplayableFile);
+        auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_rate);
+        const int error = voice->start(request.bytes);
+        if (error != Ok) {
+            recycle(std::move(voice));
+            return fail(request, error);
+        }
+        deliver(std::move(voice));
+    } catch (const std::bad_alloc&) {
+        fail(request, UnplayableFile);  // no memory for this song: it stays silent, nothing else changes
     }
-    deliver(std::move(voice));
 }
 
 void Worker::deliver(std::unique_ptr<Voice> voice)

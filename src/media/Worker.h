@@ -1,6 +1,6 @@
 #pragma once
-// The engine's worker thread: opens the output, loads the soundfont when MIDI first needs it (on a loading
-// thread of its own, so that MP3 plays need not wait for it), reads files, builds voices and hands them to
+// The engine's worker thread: opens the output, has the soundfont and each part of it a song needs
+// loaded (on a loading thread of its own, so that no other play waits for it), reads files, builds voices and hands them to
 // the mixer, and takes spent voices back to free them off the audio thread. What sound holds while it is
 // silent goes after a while: the soundfont and synthesizers, and the open output with its thread. An
 // output that is lost is made again after a back-off, the mix keeping time in a stand-in meanwhile.
@@ -79,7 +79,8 @@ private:
     void releaseWhenIdle();
     // Since when the longest-unused synthesizer of a loaded pool has waited, when it is due to go at all.
     std::optional<Clock::time_point> unusedSynthSince() const;
-    void handle(std::unique_ptr<PlayRequest> boxed);
+    // False when the play waits for the soundfont (deferred), true when it is done with.
+    bool handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
     void deliver(std::unique_ptr<Voice> voice);
     void recycle(std::unique_ptr<Voice> voice);
@@ -105,11 +106,10 @@ private:
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
     WakeSignal m_openSoon;  // the owner's go for the output, or stopping
-    WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont now
+    WakeSignal m_loadSoon;  // a MIDI play, or stopping: load the soundfont, or a part of it, now
     WakeSignal m_signal;    // posted for each play, for the soundfont and for stopping
     std::atomic<bool> m_stopping{false};
-    std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays that came before the soundfont was ready
-    bool m_loadAsked = false;                              // the loading thread has been woken for the deferred plays
+    std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays waiting for the soundfont or a part of it
     std::size_t m_outstanding = 0;                         // voices handed to the mixer and not yet handed back
     bool m_midiWasIdle = false;
     Clock::time_point m_midiQuietSince;  // since when nothing has been lent out of a loaded pool

@@ -1,6 +1,7 @@
 // A well-formed file built to stall the synthesizer (a million notes at once, a flood of resets, many
 // busy tracks) is refused on the worker at once: another file played right after it is heard from the
-// first block of the mix, and a close still silences within one block.
+// first block of the mix, and a close still silences within one block. One that passes the check by a
+// tempo trick plays, and holds up no other sound while it does.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
@@ -65,6 +66,43 @@ TEST(HostileFiles, IsRefusedWithoutHoldingUpAnotherPlayOrClose)
 
         engine->close("tone.mp3");
         engine->close("song.mid");
+        std::vector<float> after;
+        renderInto(*engine, after, 2 * Mixer::kBlockFrames);
+        EXPECT_EQ(peakLevel(after, Mixer::kBlockFrames, Mixer::kBlockFrames), 0.0f);
+    }
+}
+
+TEST(HostileFiles, ATempoTrickPlaysWithoutHoldingUpAnotherPlayOrClose)
+{
+    ScratchDir dir;
+    const WorkingDirectory cwd(dir.path());
+    dir.write("tone.mp3", fixtures::sineMp3(660, 1.0));
+    const std::pair<const char*, fixtures::TempoTrick> tricks[] = {
+        {"resets.mid", fixtures::TempoTrick::Resets},
+        {"notes.mid", fixtures::TempoTrick::Notes},
+        {"mixed.mid", fixtures::TempoTrick::Mixed},
+        {"tempo-track.mid", fixtures::TempoTrick::TempoOnAnotherTrack},
+    };
+    for (const auto& [name, trick] : tricks) {
+        SCOPED_TRACE(name);
+        dir.write(name, fixtures::tempoTrickMidi(trick));
+        auto engine = manualEngine();
+        EngineProbe probe(*engine);
+        EXPECT_EQ(engine->play(name), Ok);
+        probe.waitIdle();
+        std::vector<float> mix;
+        renderInto(*engine, mix, framesOf(0.2));  // where the whole flood fell due before
+        ASSERT_EQ(probe.status(name), PlaybackStatus::Sounding);
+
+        EXPECT_EQ(engine->play("tone.mp3"), Ok);
+        probe.waitIdle();
+        std::vector<float> heard;
+        renderInto(*engine, heard, Mixer::kBlockFrames);
+        EXPECT_GT(toneLevel(heard, 660, kRate, 0, Mixer::kBlockFrames), kPresent);
+        EXPECT_EQ(probe.status(name), PlaybackStatus::Sounding);
+
+        engine->close("tone.mp3");
+        engine->close(name);
         std::vector<float> after;
         renderInto(*engine, after, 2 * Mixer::kBlockFrames);
         EXPECT_EQ(peakLevel(after, Mixer::kBlockFrames, Mixer::kBlockFrames), 0.0f);

@@ -1,11 +1,12 @@
 // Writes the malformed MP3 and MIDI files of tests/media/corpus/refused (every one must be refused by
-// the engine; the ordinary test run checks that) and the small well-formed seeds of fuzz/seeds that the
-// fuzzer mutates. Run by hand from the top folder when either set changes.
+// the engine; the ordinary test run checks that) and the small well-formed seeds of fuzz/seeds and
+// fuzz/seeds-soundfont that the fuzzers mutate. Run by hand from the top folder when either set changes.
 // With --keep FUZZ-FOLDER it instead copies into tests/media/corpus/survive the inputs of a fuzzing run
 // that the loaders accept (the odd but playable ones), so that the test run plays them through the engine.
 
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
+#include "fixtures/SoundfontFixture.h"
 #include "media/MidiFile.h"
 #include "media/MpegStream.h"
 
@@ -230,6 +231,25 @@ int main(int argc, char** argv)
         t.noteOn(0, 9, 36).noteOn(0, 9, 42).noteOff(120, 9, 36).event(0, {0xD9, 0x40}).noteOff(0, 9, 42).end(50);
         return midiFile({t}, 0);
     }());
-    std::printf("corpus written to %s, seeds to %s\n", folder.string().c_str(), seeds.string().c_str());
+    const std::filesystem::path soundfonts = argc > 3 ? argv[3] : "fuzz/seeds-soundfont";
+    std::filesystem::create_directories(soundfonts);
+    auto soundfontSeed = [&](const std::string& name, const Bytes& bytes) {
+        media::fixtures::writeFile((soundfonts / name).string(), bytes);
+    };
+    soundfontSeed("tones.sf2", media::fixtures::toneSoundfont(3));
+    soundfontSeed("banks-and-shared-samples.sf2", [] {
+        media::fixtures::SoundfontBuilder b;
+        const std::uint32_t at = b.addSampleData(300, 50);
+        const int low = b.addSample(at, at + 300, at + 50, at + 250, 48);
+        const int high = b.addSample(at + 100, at + 300, at + 150, at + 250, 72);
+        const int both = b.addInstrument({low, high});
+        b.addPreset(0, 0, {both});
+        b.addPreset(8, 0, {b.addInstrument({high})});
+        b.addPreset(128, 0, {both, b.addInstrument({})});
+        b.addPreset(0, 5, {});
+        return b.bytes();
+    }());
+    std::printf("corpus written to %s, seeds to %s and %s\n", folder.string().c_str(), seeds.string().c_str(),
+                soundfonts.string().c_str());
     return 0;
 }

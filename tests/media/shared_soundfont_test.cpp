@@ -36,7 +36,7 @@ std::vector<float> renderLent(std::unique_ptr<Synth>& synth, const Bytes& song)
     EXPECT_TRUE(info.has_value());
     if (!info) return {};
     MidiVoice voice(std::make_shared<PlaybackControl>(), std::move(synth), kRate);
-    EXPECT_EQ(voice.start(song, *info), 0);
+    EXPECT_EQ(voice.start(song), 0);
     std::vector<float> mix;
     std::vector<float> block(2 * 1024);
     while (mix.size() < 2u * 120 * kRate) {
@@ -195,19 +195,28 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | ProgramSet().set(0));
     EXPECT_EQ(pool.soundfonts(), 1u);
 
-    std::unique_ptr<Synth> playing = pool.acquire(programsOf(first));
-    std::unique_ptr<Synth> further = pool.acquire(programsOf(second));
+    EXPECT_TRUE(pool.covers(programsOf(first)));
+    EXPECT_FALSE(pool.covers(programsOf(second)));
+    std::unique_ptr<Synth> playing = pool.acquire();
     ASSERT_NE(playing, nullptr);
-    ASSERT_NE(further, nullptr);
+
+    // A song with programs not loaded yet brings their part, on the loading thread, while one plays.
+    pool.want(programsOf(second));
+    EXPECT_TRUE(pool.load());
+    EXPECT_TRUE(pool.covers(programsOf(second)));
     EXPECT_EQ(pool.soundfonts(), 2u);
     EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | programsOf(second) | ProgramSet().set(0));
+    std::unique_ptr<Synth> further = pool.acquire();
+    ASSERT_NE(further, nullptr);
     const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), second);
     EXPECT_EQ(differing(renderLent(further, second), whole), 0u);
 
     // Songs of programs already there load nothing more, on a synthesizer that did not load them.
+    pool.want(programsOf(second));
+    EXPECT_FALSE(pool.load());
     playing->reset();
     pool.release(std::move(playing));
-    std::unique_ptr<Synth> again = pool.acquire(programsOf(second));
+    std::unique_ptr<Synth> again = pool.acquire();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(pool.soundfonts(), 2u);
     EXPECT_EQ(differing(renderLent(again, second), whole), 0u);
@@ -274,7 +283,7 @@ TEST_F(OddSoundfonts, AreNotTakenApartAndTheOnesFluidSynthReadsLoadWhole)
         const std::string path = write(c.name, bytes);
         EXPECT_EQ(SoundfontIndex::open(path), nullptr);
         SynthPool pool(path, kRate, 1);
-        pool.load();
+        pool.load(true);
         if (!c.fluidSynthLoadsIt) {
             EXPECT_EQ(pool.state(), SynthPool::State::Failed);
             continue;

@@ -1,0 +1,260 @@
+// The engine sends a song's events to the synthesizer itself: every song of the sound pack, and files
+// with every kind of event, render sample for sample as FluidSynth's own player renders them; tempo
+// changes take effect at their own tick, so a file that sets a tempo of a microsecond for one tick
+// cannot make all that follows it due at once, and many changes do not drift the song; no block of the
+// synthesizer does more than a bounded amount of MIDI work; all 128 tracks a file may have are heard.
+
+#include "fixtures/Goertzel.h"
+#include "fixtures/MidiFixture.h"
+#include "media/MciError.h"
+#include "media/MidiFile.h"
+#include "media/MidiSequence.h"
+#include "media/MidiVoice.h"
+#include "media/PlaybackControl.h"
+#include "media/Synth.h"
+
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace media::testing {
+namespace {
+
+using fixtures::MidiTrack;
+using fixtures::midiFile;
+using Bytes = std::vector<unsigned char>;
+constexpr int kRate = 48000;
+constexpr std::size_t kCall = 1024;  // frames a render call asks for
+
+Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Our voice on a synthesizer with the whole soundfont, to the frame at which it ends.
+std::vector<float> renderOurs(const Bytes& song, int rate = kRate)
+{
+    MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), rate), rate);
+    EXPECT_EQ(voice.start(song), Ok);
+    std::vector<float> mix;
+    std::vector<float> block(2 * kCall);
+    while (mix.size() < 2u * 120 * kRate) {
+        const std::size_t got = voice.render(block.data(), kCall);
+        mix.insert(mix.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(2 * got));
+        if (got < kCall) break;
+    }
+    return mix;
+}
+
+// FluidSynth's player driving a synthesizer of ours, as the engine drove it before it sent the events
+// itself: a reset, the first block alone, then `frames` more, in calls as the voice makes them.
+std::vector<float> renderPlayer(const Bytes& song, std::size_t frames, int rate)
+{
+    std::unique_ptr<Synth> synth = Synth::create(defaultSoundfontPath(), rate);
+    EXPECT_NE(synth, nullptr);
+    if (!synth) return {};
+    synth->reset();
+    fluid_player_t* player = new_fluid_player(synth->get());
+    fluid_player_set_loop(player, 1);
+    fluid_player_add_mem(player, song.data(), song.size());
+    fluid_player_play(player);
+    // The synthesizer renders as many blocks at once as a call asks for, up to the next event, and which
+    // of its voices a note takes depends on that: the calls end where the voice's end.
+    std::vector<float> mix(2 * (64 + frames));
+    fluid_synth_write_float(synth->get(), 64, mix.data(), 0, 2, mix.data(), 1, 2);
+    for (std::size_t done = 64; done < 64 + frames;) {
+        const std::size_t n = std::min((done / kCall + 1) * kCall, 64 + frames) - done;
+        fluid_synth_write_float(synth->get(), static_cast<int>(n), mix.data() + 2 * done, 0, 2, mix.data() + 2 * done,
+                                1, 2);
+        done += n;
+    }
+    delete_fluid_player(player);
+    return mix;
+}
+
+// Every kind of event the engine sends, on two tracks whose events share ticks (the player sends a
+// block's events track by track), with running status, a reset mid-song and bytes the synthesizer skips.
+Bytes everyKindOfEvent()
+{
+    MidiTrack lead;
+    lead.tempo(0, 400000).program(0, 0, 73).program(0, 1, 40).event(0, {0xB0, 0x07, 90});
+    lead.noteOn(0, 0, 69).raw({0x00, 72, 80});  // running status
+    lead.event(120, {0xE0, 0x00, 0x50}).event(0, {0xD0, 70}).event(0, {0xA0, 72, 40});
+    lead.event(0, {0xFF, 0x01, 0x03, 'a', 'b', 'c'}).event(0, {0xF0, 0x00});  // text, an empty sysex
+    lead.noteOff(200, 0, 69).noteOn(0, 0, 69, 0).noteOff(0, 0, 72);
+    lead.event(50, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});  // a General MIDI reset
+    lead.program(0, 0, 19).noteOn(1, 0, 60).noteOff(300, 0, 60).end(100);
+    MidiTrack second;
+    second.noteOn(0, 1, 55).noteOn(120, 1, 59).event(0, {0xB1, 0x0A, 20}).noteOff(200, 1, 55);
+    second.noteOff(0, 1, 59).event(0, {0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
+    second.noteOn(300, 9, 38).noteOff(10, 9, 38).end();
+    return midiFile({lead, second}, 1, 480);
+}
+
+Bytes denseChord()
+{
+    MidiTrack track;
+    for (int channel = 0; channel < 8; ++channel) track.program(0, channel, channel * 8);
+    for (int note = 0; note < 64; ++note) track.noteOn(0, note % 8, 36 + note, 90);
+    for (int note = 0; note < 64; ++note) track.noteOff(note == 0 ? 1000 : 0, note % 8, 36 + note);
+    return midiFile({track.end(10)}, 0);
+}
+
+// A tick a millisecond: the second track's note is due at 3 ms, the first track's program change at
+// 4 ms, and at both rates the synthesizer's clock goes from 2 to 4 ms in one block, so both go in that
+// block, the first track's first, as the player sends them: the note sounds on the new program.
+Bytes tracksDueInOneBlock()
+{
+    MidiTrack first;
+    first.program(0, 0, 0).noteOn(0, 1, 48).program(4, 0, 73).noteOff(600, 1, 48).end();
+    MidiTrack second;
+    second.noteOn(3, 0, 72).noteOff(500, 0, 72).end();
+    return midiFile({first, second}, 1, 500);
+}
+
+struct Song {
+    std::string name;
+    Bytes bytes;
+};
+
+TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
+{
+    std::vector<Song> songs;
+    for (const char* name : {"battle03.mid", "boss07.mid", "mario_clear.mid", "fc(mario3_world_clear).mid"})
+        songs.push_back({name, readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + name)});
+    songs.push_back({"every kind of event", everyKindOfEvent()});
+    songs.push_back({"64-note chord", denseChord()});
+    songs.push_back({"two tracks due in one block", tracksDueInOneBlock()});
+    // At 44.1 kHz the synthesizer's millisecond clock skips more often: events due at different
+    // milliseconds go in one block, still in the player's order.
+    for (const int rate : {48000, 44100}) {
+        for (const Song& song : songs) {
+            SCOPED_TRACE(song.name + " at " + std::to_string(rate));
+            ASSERT_FALSE(song.bytes.empty());
+            ASSERT_TRUE(inspectMidi(song.bytes.data(), song.bytes.size()));
+            const std::vector<float> ours = renderOurs(song.bytes, rate);
+            ASSERT_GT(ours.size(), 2u * kRate / 2);
+            const std::vector<float> theirs = renderPlayer(song.bytes, ours.size() / 2 - 64, rate);
+            ASSERT_EQ(theirs.size(), ours.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+            EXPECT_EQ(differing, 0u);
+            EXPECT_GT(fixtures::peakLevel(ours, 0, ours.size() / 2), 0.05f);
+        }
+    }
+}
+
+struct Trick {
+    std::string name;
+    fixtures::TempoTrick kind;
+};
+
+const std::vector<Trick>& tricks()
+{
+    using fixtures::TempoTrick;
+    static const std::vector<Trick> all = {{"resets", TempoTrick::Resets},
+                                           {"notes", TempoTrick::Notes},
+                                           {"mixed", TempoTrick::Mixed},
+                                           {"tempo on another track", TempoTrick::TempoOnAnotherTrack}};
+    return all;
+}
+
+// What FluidSynth's player reckoned: every event due within a millisecond of the start, all sent in one
+// block that took seconds.
+TEST(MidiSequencing, ATempoOfAMicrosecondForOneTickMakesNothingElseDue)
+{
+    for (const Trick& trick : tricks()) {
+        SCOPED_TRACE(trick.name);
+        const Bytes bytes = fixtures::tempoTrickMidi(trick.kind);
+        const auto info = inspectMidi(bytes.data(), bytes.size());
+        ASSERT_TRUE(info) << "the check lets the file through: it is sparse by its tempo map";
+        const MidiSequence sequence(bytes.data(), bytes.size(), kRate);
+        ASSERT_TRUE(sequence.valid());
+        ASSERT_GT(sequence.size(), 300000u);
+        // Due when the tempo map says: the events spread over the song as the check saw them, no more
+        // than the check allows in any tenth of a second.
+        EXPECT_NEAR(sequence.endMillis(), info->seconds * 1000, 2.0);
+        for (std::size_t i = 0; i + kMaxMidiEventsPerWindow < sequence.size(); i += 997)
+            EXPECT_GE(sequence[i + kMaxMidiEventsPerWindow].millis - sequence[i].millis, 99u);
+    }
+}
+
+TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
+{
+    struct Burst {
+        std::string name;
+        Bytes bytes;
+        std::size_t events;
+    };
+    const std::vector<Burst> bursts = {
+        {"1024 events at tick 0", fixtures::tickZeroNotesMidi(512), 1024},
+        {"64 resets at tick 0", fixtures::sysexFloodMidi(64), 64},
+        {"the tempo trick's resets", fixtures::tempoTrickMidi(fixtures::TempoTrick::Resets), 0},
+        {"the tempo trick's notes", fixtures::tempoTrickMidi(fixtures::TempoTrick::Notes), 0},
+    };
+    const std::size_t perCall = kCall / 64 * MidiVoice::kWorkPerBlock;  // FluidSynth renders 64 frames a block
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
+        ASSERT_EQ(voice.start(burst.bytes), Ok);
+        EXPECT_LE(voice.eventsSent(), MidiVoice::kWorkPerBlock);  // the first block, on the worker
+        std::vector<float> block(2 * kCall);
+        std::size_t most = 0;
+        for (int call = 0; call < 2 * kRate / static_cast<int>(kCall); ++call) {
+            const std::size_t before = voice.eventsSent();
+            voice.render(block.data(), kCall);
+            most = std::max(most, voice.eventsSent() - before);
+        }
+        EXPECT_LE(most, perCall);
+        // A burst within the limits is spread over a few blocks, and all of it is sent.
+        if (burst.events > 0) {
+            EXPECT_EQ(voice.eventsSent(), burst.events);
+        }
+    }
+}
+
+// FluidSynth's player loses up to a block at each tempo change: a thousand changes to the tempo already
+// in force would put the note a second late.
+TEST(MidiSequencing, ManyTempoChangesDoNotDriftTheSong)
+{
+    const auto song = [](int changes) {
+        MidiTrack conductor;
+        conductor.tempo(0, 500000);
+        for (int i = 1; i < changes; ++i) conductor.tempo(2, 500000);
+        MidiTrack notes;
+        notes.program(0, 0, 73).noteOn(2001, 0, 69).noteOff(500, 0, 69);
+        return midiFile({conductor.end(), notes.end()}, 1, 500);  // a tick is a millisecond
+    };
+    const std::vector<float> steady = renderOurs(song(1));
+    ASSERT_GT(steady.size(), 2u * 2 * kRate);
+    EXPECT_EQ(renderOurs(song(1000)), steady);
+}
+
+// FluidSynth's player reads a track count of 128 or more as negative and plays nothing of the file.
+TEST(MidiSequencing, EachOf128TracksIsHeard)
+{
+    for (const int heard : {0, 63, kMaxMidiTracks - 1}) {
+        SCOPED_TRACE(heard);
+        std::vector<MidiTrack> tracks(kMaxMidiTracks);
+        for (int t = 0; t < kMaxMidiTracks; ++t) {
+            MidiTrack& track = tracks[static_cast<std::size_t>(t)];
+            if (t == heard) track.program(0, 5, 73).noteOn(100, 5, 69).noteOff(400, 5, 69);
+            track.end(t == heard ? 0 : 600);
+        }
+        const Bytes bytes = midiFile(tracks, 1, 500);
+        ASSERT_TRUE(inspectMidi(bytes.data(), bytes.size()));
+        const std::vector<float> ours = renderOurs(bytes);
+        EXPECT_GT(fixtures::toneLevel(ours, 440.0, kRate, kRate / 5, kRate / 5), 0.01);
+    }
+}
+
+}  // namespace
+}  // namespace media::testing
