@@ -69,7 +69,7 @@ TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
     probe.waitIdle();
     ASSERT_EQ(probe.outputName(), "dummy");
     for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
+        struct sigaction current{};
         ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
         EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;  // Ctrl-C and kill still end the program
     }
