@@ -72,7 +72,7 @@ int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes, st
     // O_NONBLOCK: a name swapped for a pipe after the call's check must not hang the worker.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return errorForErrno(errno);
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd.get(), &info) != 0) return UnreadableFile;
     if (!S_ISREG(info.st_mode)) return UnplayableFile;
     const auto size = static_cast<std::size_t>(info.st_size);

@@ -151,7 +151,7 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Re
     std::unique_ptr<SoundfontIndex> index(new SoundfontIndex);
     index->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const int fd = index->m_fd;
-    struct stat status {};
+    struct stat status{};
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 

@@ -19,6 +19,7 @@ std::optional<std::int64_t> TimerService::nextDue() const
 std::vector<std::string> TimerService::pendingNames() const
 {
     std::vector<std::string> names;
+    names.reserve(m_queue.size());
     for (const auto& [key, id] : m_queue) names.push_back(m_timers.at(id)->name());
     return names;
 }

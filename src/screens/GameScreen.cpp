@@ -114,7 +114,9 @@ const D* designOf(const std::array<D, N>& group, std::size_t i)
 template <typename D, std::size_t N>
 const D* designOf(const std::array<std::optional<D>, N>& group, std::size_t i)
 {
-    return i < N && group[i] ? &*group[i] : nullptr;
+    if (i >= N) return nullptr;
+    const std::optional<D>& member = group[i];
+    return member ? &*member : nullptr;
 }
 
 template <typename W>

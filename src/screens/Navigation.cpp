@@ -54,8 +54,7 @@ void Navigation::onGameClosed()
     m_title->window().show();
     m_closing = std::move(m_game);
     // The screen is discarded once its own close handling has returned.
-    QMetaObject::invokeMethod(
-        &m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
 }
 
 void Navigation::unlockAfter(Level level)

@@ -55,7 +55,8 @@ bool warmUpGameScreens(qreal ratio)
         drawText(painter, d.gourei0.font, d.gourei0.text + QStringLiteral("け ん あ い こ で"));
         for (const auto& label : d.ten)
             if (label) drawText(painter, label->font, label->text + QStringLiteral("12345ＣＰＵの勝ち私の勝ち"));
-        drawText(painter, d.ten[kModeLabel]->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
+        if (const auto& mode = d.ten[kModeLabel])
+            drawText(painter, mode->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
         for (const LabelDesign& line : d.endme) drawText(painter, line.font, line.text);
         for (const ButtonDesign* b : {&d.go, &d.teisi, &d.teisi2, &d.command1, &d.command2})
             drawText(painter, b->font, b->text);

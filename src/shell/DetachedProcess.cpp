@@ -39,9 +39,9 @@ struct LaunchPlan {
 void resetSignals()
 {
     for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction current {};
+        struct sigaction current{};
         if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_DFL) continue;
-        struct sigaction fallback {};
+        struct sigaction fallback{};
         fallback.sa_handler = SIG_DFL;
         ::sigaction(sig, &fallback, nullptr);
     }

@@ -1,12 +1,14 @@
 // MIDI playbacks each get a synthesizer of their own: two sound together, a close silences only its
-// own, a song ends when its events are sent and it has gone quiet, a play that comes before the
-// soundfont has loaded starts when it has, and asks for the soundfont at once if it was left to wait,
-// the soundfont goes once MIDI has ended and loads again for the next song, and its load starts no threads.
+// own, a song ends when its events are sent and it has gone quiet, a sound outlasting its song's events
+// fades out at the tail limit, a play that comes before the soundfont has loaded starts when it has, and
+// asks for the soundfont at once if it was left to wait, the soundfont goes once MIDI has ended and loads
+// again for the next song, and its load starts no threads.
 
 #include "EngineHarness.h"
 #include "fixtures/Goertzel.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
+#include "fixtures/SoundfontFixture.h"
 #include "media/MciError.h"
 #include "media/MidiVoice.h"
 
@@ -163,9 +165,32 @@ TEST_F(MidiPlayback, FinishedSongStartsAgainFromItsBeginning)
     EXPECT_GT(level(again, kA4, 0.02, 0.17), kPresent);
 }
 
-TEST_F(MidiPlayback, HeldNoteIsFadedOutAfterTheTailLimit)
+// A sound that outlasts its song's events by more than the tail limit, here a release of about 100 s,
+// sounds until the limit, fades out there and ends the song.
+TEST_F(MidiPlayback, SoundOutlastingTheEventsIsFadedOutAtTheTailLimit)
 {
-    MidiTrack track;  // the note is never released
+    m_dir.write("long-release.sf2", fixtures::sineSoundfont(8000));
+    m_dir.write("released.mid", singleNoteMidi(0, 69, 0, 100));
+    auto engine = manualEngine(m_dir.file("long-release.sf2"));
+    EngineProbe probe(*engine);
+    engine->play("released.mid");
+    probe.waitIdle();
+    std::vector<float> mix;
+    const double eventsEnd = 0.1;
+    const std::size_t finishedAt =
+        renderUntilFinished(*engine, "released.mid", mix, eventsEnd + MidiVoice::kMaxTailSeconds + 2.0);
+    ASSERT_GT(finishedAt, 0u);
+    EXPECT_GT(finishedAt, framesOf(eventsEnd + MidiVoice::kMaxTailSeconds));
+    EXPECT_LT(finishedAt, framesOf(eventsEnd + MidiVoice::kMaxTailSeconds + 0.1));
+    EXPECT_GT(level(mix, kA4, eventsEnd + MidiVoice::kMaxTailSeconds - 0.5, 0.3), kPresent);  // sounding until then
+    EXPECT_EQ(peakLevel(mix, finishedAt, mix.size() / 2 - finishedAt), 0.0f);
+}
+
+// A note the song never releases sounds no longer than the tail limit. FluidSynth 2.3 holds it until
+// the engine fades it there; from 2.3.4 on (Debian 13's 2.4) FluidSynth itself releases it at the song's end.
+TEST_F(MidiPlayback, NoteNeverReleasedEndsByTheTailLimit)
+{
+    MidiTrack track;
     track.program(0, 0, 19).noteOn(0, 0, 69).end(100);
     m_dir.write("held.mid", midiFile({track}, 0));
     auto engine = manualEngine();
@@ -175,8 +200,8 @@ TEST_F(MidiPlayback, HeldNoteIsFadedOutAfterTheTailLimit)
     std::vector<float> mix;
     const std::size_t finishedAt = renderUntilFinished(*engine, "held.mid", mix, MidiVoice::kMaxTailSeconds + 2.0);
     ASSERT_GT(finishedAt, 0u);
-    EXPECT_GT(finishedAt, framesOf(MidiVoice::kMaxTailSeconds));
-    EXPECT_GT(peakLevel(mix, framesOf(MidiVoice::kMaxTailSeconds - 0.5), framesOf(0.3)), 0.01f);  // sounding until then
+    EXPECT_LT(finishedAt, framesOf(0.1 + MidiVoice::kMaxTailSeconds + 0.1));
+    EXPECT_GT(peakLevel(mix, 0, framesOf(0.1)), 0.01f);
     EXPECT_EQ(peakLevel(mix, finishedAt, mix.size() / 2 - finishedAt), 0.0f);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -63,16 +64,26 @@ TEST_F(AudioDevice, SdlDummyDriverPlaysToTheEnd)
 
 TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
 {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioEngine engine(config(OutputKind::System));
-    EngineProbe probe(engine);
-    probe.waitIdle();
-    ASSERT_EQ(probe.outputName(), "dummy");
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        ASSERT_EQ(::sigaction(signal, nullptr, &current), 0);
-        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;  // Ctrl-C and kill still end the program
+    // SDL takes only signals left at their default, and a test started in the background of a shell
+    // inherits SIGINT ignored: put both at their default for the test, as a program from a terminal has them.
+    const std::array<int, 2> signals{SIGINT, SIGTERM};
+    std::array<struct sigaction, 2> inherited{};
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    for (std::size_t i = 0; i < signals.size(); ++i) ASSERT_EQ(::sigaction(signals[i], &byDefault, &inherited[i]), 0);
+    {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        AudioEngine engine(config(OutputKind::System));
+        EngineProbe probe(engine);
+        probe.waitIdle();
+        EXPECT_EQ(probe.outputName(), "dummy");
+        for (const int signal : signals) {
+            struct sigaction current{};
+            EXPECT_EQ(::sigaction(signal, nullptr, &current), 0);
+            EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;  // Ctrl-C and kill still end the program
+        }
     }
+    for (std::size_t i = 0; i < signals.size(); ++i) ::sigaction(signals[i], &inherited[i], nullptr);
 }
 
 TEST_F(AudioDevice, DriverThatDoesNotOpenFallsBackToTheDummyDriver)

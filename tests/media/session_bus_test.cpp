@@ -76,9 +76,9 @@ TEST(SessionBus, SdlsAudioStartForksNothingWithoutABus)
     const Variable driver("SDL_AUDIODRIVER", std::string("dummy"));
     // libdbus launches a bus only for an X display; none need answer, the helper is forked all the same.
     const Variable display("DISPLAY", std::string(":97"));
-    struct sigaction counting {};
+    struct sigaction counting{};
     counting.sa_handler = &countChild;
-    struct sigaction previous {};
+    struct sigaction previous{};
     ASSERT_EQ(::sigaction(SIGCHLD, &counting, &previous), 0);
     {
         EngineConfig config;

@@ -80,7 +80,9 @@ for name in fonts-ipafont-gothic fonts-reggae fonts-mplus "timgm6mb-soundfont | 
             qt6-qpa-plugins libqt6svg6 xdg-utils; do
   has_depend "$name" || fail "Depends lacks $name"
 done
+# Debian 13's 64-bit time transition renamed some of these NAMEt64: expect the name this release has.
 for name in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsdl2-2.0-0 libmpg123-0 libfluidsynth3; do
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "${name}t64" 2>/dev/null || true)" = installed ] && name=${name}t64
   has_versioned_depend "$name" || fail "Depends lacks $name (>= ...) from the shared-library scan"
 done
 [[ ", $(field Recommends), " = *", qt6-wayland, "* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"

@@ -90,8 +90,7 @@ std::vector<PackFile> filesOfKind(Kind kind)
 std::string testName(const ::testing::TestParamInfo<PackFile>& info)
 {
     std::string name(info.param.name);
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
