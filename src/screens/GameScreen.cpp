@@ -266,7 +266,8 @@ void GameScreen::describeSides()
     // Whose hand, score and reach or result each of these shows, for assistive technology, by the names the
     // screen gives the two sides: a new score is then read as "1" of the computer's or of mine.
     const QString cpu = QStringLiteral("ＣＰＵ");
-    const QString player = m_design.ten[kPlayerName]->text;
+    const std::optional<LabelDesign>& playerName = m_design.ten[kPlayerName];
+    const QString player = playerName ? playerName->text : QString();
     const std::pair<ElementRef, QString> sides[] = {
         {{Element::Deme2}, cpu},   {{Element::Ten, kCpuScore}, cpu},       {{Element::Ten, kCpuReach}, cpu},
         {{Element::Deme}, player}, {{Element::Ten, kPlayerScore}, player}, {{Element::Ten, kPlayerReach}, player},
