@@ -7,6 +7,8 @@
 #include "media/StreamIdentity.h"
 #include "shell/Environment.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +27,23 @@ struct Change {
     bool operator==(const Change&) const = default;
 };
 
+// Whether the system has the locale `name` and, if so, whether its characters are UTF-8.
+enum class LocaleKind { Missing, Other, Utf8 };
+using LocaleLookup = std::function<LocaleKind(const std::string& name)>;
+LocaleKind systemLocale(const std::string& name);
+
+// Qt works in UTF-8 and, started in another character set (the C locale of a bare terminal or a service),
+// switches its own LC_CTYPE to UTF-8 and warns on every start. The change that gives Qt a UTF-8 LC_CTYPE
+// from the start, in the language the user chose: none where the user's character set is UTF-8 already;
+// otherwise LC_CTYPE (or LC_ALL, which overrides it, where the user set that) as the user's locale in
+// UTF-8, or C.UTF-8 where the system lacks that.
+std::optional<Change> utf8CharactersFor(const shell::Environment& user, const LocaleLookup& lookup);
+
 // What the game sets in an environment the user gave as `user`, in order: the session bus address when
-// there is none, Qt's font switches, the sound server's properties (the user's own keys after ours), and
-// the defaults the user did not set.
-std::vector<Change> changesFor(const shell::Environment& user, const GameEnvironment& game);
+// there is none, Qt's font switches, a UTF-8 character set, the sound server's properties (the user's own
+// keys after ours), and the defaults the user did not set.
+std::vector<Change> changesFor(const shell::Environment& user, const GameEnvironment& game,
+                               const LocaleLookup& lookup = systemLocale);
 
 // Keeps the process's environment as the user's (shell::setUserEnvironment), less the launcher's startup
 // tokens, which were meant for this program alone, then makes changesFor() in the process's own. Call it

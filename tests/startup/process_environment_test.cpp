@@ -1,7 +1,7 @@
-// The game sets the session bus address only when the user gave none, Qt's font switch always, the sound
-// server's properties in front of the user's own, and a default only where the user has no value; it
-// does so once, and keeps the user's environment, without the launcher's tokens, for the programs it
-// starts.
+// The game sets the session bus address only when the user gave none, Qt's font switch always, a UTF-8
+// character set where the user's is another, the sound server's properties in front of the user's own,
+// and a default only where the user has no value; it does so once, and keeps the user's environment,
+// without the launcher's tokens, for the programs it starts.
 
 #include "media/SessionBus.h"
 #include "startup/ProcessEnvironment.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ const media::StreamIdentity kGame{"タマロク", "音楽と効果音", "org.exa
 const std::string kOurs = "application.icon_name='org.example.tamaroku' media.role='game'";
 const Change kBold{"QT_NO_SYNTHESIZED_BOLD_LIMIT", "1"};
 
+// The locales of a system that has C.UTF-8, ja_JP in EUC-JP and in UTF-8, and de_DE in Latin-1 only.
+LocaleKind someLocales(const std::string& name)
+{
+    for (const char* utf8 : {"C.UTF-8", "ja_JP.UTF-8", "ja_JP.utf8", "de_DE.UTF-8@euro"})
+        if (name == utf8) return LocaleKind::Utf8;
+    for (const char* other : {"C", "POSIX", "ja_JP", "ja_JP.eucJP", "de_DE", "de_DE.ISO-8859-1", "de_DE@euro"})
+        if (name == other) return LocaleKind::Other;
+    return LocaleKind::Missing;
+}
+
 TEST(GameEnvironment, ChangesFollowWhatTheUserGave)
 {
     const Change bus{"DBUS_SESSION_BUS_ADDRESS", media::userBusAddress()};
@@ -28,22 +39,63 @@ TEST(GameEnvironment, ChangesFollowWhatTheUserGave)
         GameEnvironment game;
         std::vector<Change> expected;
     } cases[] = {
-        {"nothing of the user's", {"HOME=/home/u"}, {kGame, {}}, {bus, kBold, {"PULSE_PROP", kOurs}}},
+        {"nothing of the user's",
+         {"HOME=/home/u"},
+         {kGame, {}},
+         {bus, kBold, {"LC_CTYPE", "C.UTF-8"}, {"PULSE_PROP", kOurs}}},
         {"the user's bus and properties",
-         {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/desktop/bus", "PULSE_PROP=media.role='music' a.b='c'"},
+         {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/desktop/bus", "PULSE_PROP=media.role='music' a.b='c'",
+          "LANG=ja_JP.UTF-8"},
          {kGame, {}},
          {kBold, {"PULSE_PROP", kOurs + " media.role='music' a.b='c'"}}},
-        {"an empty bus address", {"DBUS_SESSION_BUS_ADDRESS="}, {kGame, {}}, {bus, kBold, {"PULSE_PROP", kOurs}}},
-        {"no stream identity", {"DBUS_SESSION_BUS_ADDRESS=x", "PULSE_PROP=a.b='c'"}, {}, {kBold}},
+        {"an empty bus address",
+         {"DBUS_SESSION_BUS_ADDRESS=", "LANG=C.UTF-8"},
+         {kGame, {}},
+         {bus, kBold, {"PULSE_PROP", kOurs}}},
+        {"no stream identity", {"DBUS_SESSION_BUS_ADDRESS=x", "PULSE_PROP=a.b='c'", "LC_ALL=C.UTF-8"}, {}, {kBold}},
         {"defaults only where the user has none",
-         {"DBUS_SESSION_BUS_ADDRESS=x", "QT_QPA_PLATFORM=xcb", "EMPTY="},
+         {"DBUS_SESSION_BUS_ADDRESS=x", "QT_QPA_PLATFORM=xcb", "EMPTY=", "LC_CTYPE=C.UTF-8"},
          {{}, {{"QT_QPA_PLATFORM", "offscreen"}, {"EMPTY", "filled"}, {"UNSET", "set"}}},
          {kBold, {"EMPTY", "filled"}, {"UNSET", "set"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(changesFor(shell::Environment(c.user), c.game), c.expected);
+        EXPECT_EQ(changesFor(shell::Environment(c.user), c.game, someLocales), c.expected);
     }
+}
+
+TEST(GameEnvironment, GivesQtUtf8CharactersInTheUsersLanguage)
+{
+    const struct {
+        std::vector<std::string> user;
+        std::optional<Change> expected;
+    } cases[] = {
+        {{}, Change{"LC_CTYPE", "C.UTF-8"}},
+        {{"LANG=C"}, Change{"LC_CTYPE", "C.UTF-8"}},
+        {{"LANG=POSIX", "LC_CTYPE="}, Change{"LC_CTYPE", "C.UTF-8"}},
+        {{"LANG=C.UTF-8"}, std::nullopt},
+        {{"LANG=ja_JP.utf8"}, std::nullopt},
+        {{"LANG=ja_JP.eucJP"}, Change{"LC_CTYPE", "ja_JP.UTF-8"}},
+        {{"LANG=C.UTF-8", "LC_CTYPE=ja_JP"}, Change{"LC_CTYPE", "ja_JP.UTF-8"}},
+        {{"LANG=ja_JP.UTF-8", "LC_CTYPE=C"}, Change{"LC_CTYPE", "C.UTF-8"}},
+        // LC_ALL overrides LC_CTYPE, so it is LC_ALL that must change.
+        {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, Change{"LC_ALL", "C.UTF-8"}},
+        {{"LC_ALL=", "LC_CTYPE=ja_JP.UTF-8", "LANG=C"}, std::nullopt},
+        {{"LC_ALL=de_DE.ISO-8859-1"}, Change{"LC_ALL", "C.UTF-8"}},  // no de_DE.UTF-8 here
+        // A locale the system lacks leaves the C locale: Qt would warn there too.
+        {{"LANG=xx_YY.UTF-8"}, Change{"LC_CTYPE", "C.UTF-8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.user));
+        EXPECT_EQ(utf8CharactersFor(shell::Environment(c.user), someLocales), c.expected);
+    }
+}
+
+TEST(GameEnvironment, FindsTheSystemsLocales)
+{
+    EXPECT_EQ(systemLocale("C"), LocaleKind::Other);
+    EXPECT_EQ(systemLocale("C.UTF-8"), LocaleKind::Utf8);
+    EXPECT_EQ(systemLocale("xx_YY.no-such-charset"), LocaleKind::Missing);
 }
 
 TEST(GameEnvironment, IsPreparedOnceAndKeepsTheUsersApart)
