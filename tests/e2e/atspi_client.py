@@ -28,6 +28,21 @@ class Failure(Exception):
     pass
 
 
+# The roles by the words of the tree fixtures. AT-SPI's own names for them changed between releases
+# (at-spi2-core 2.46 calls a push button "push button", 2.56 "button"), so they are read by number.
+ROLE_WORDS = {
+    pyatspi.ROLE_FRAME: "frame",
+    pyatspi.ROLE_LABEL: "label",
+    pyatspi.ROLE_LINK: "link",
+    pyatspi.ROLE_IMAGE: "image",
+    pyatspi.ROLE_PUSH_BUTTON: "push button",
+}
+
+
+def role_of(acc):
+    return ROLE_WORDS.get(acc.getRole(), acc.getRoleName())
+
+
 def say(text):
     print(f"atspi: {text}", flush=True)
 
@@ -77,7 +92,7 @@ def actions(acc):
 def press(acc):
     names = actions(acc)
     if "Press" not in names:
-        raise Failure(f"{acc.getRoleName()} '{acc.name}' offers no press action ({names})")
+        raise Failure(f"{role_of(acc)} '{acc.name}' offers no press action ({names})")
     acc.queryAction().doAction(names.index("Press"))
 
 
@@ -96,7 +111,7 @@ def shown_frame(app, marker):
 
     def find():
         for frame in children(app):
-            if frame.getRoleName() == "frame" and showing(frame):
+            if role_of(frame) == "frame" and showing(frame):
                 if any(child.name == marker for child in children(frame)):
                     return frame
         return None
@@ -105,7 +120,7 @@ def shown_frame(app, marker):
 
 
 def line_of(acc):
-    line = f"{acc.getRoleName()} '{acc.name}'"
+    line = f"{role_of(acc)} '{acc.name}'"
     if acc.description:
         line += f" ({acc.description})"
     names = actions(acc)
@@ -124,7 +139,7 @@ def tree_lines(acc, depth=0):
 
 
 def element(frame, role, name=None, description=None, index=0):
-    found = [c for c in children(frame) if c.getRoleName() == role and (name is None or c.name == name)
+    found = [c for c in children(frame) if role_of(c) == role and (name is None or c.name == name)
              and (description is None or c.description == description)]
     if len(found) <= index:
         raise Failure(f"no {role} '{name}' ({description}) in '{frame.name}'")
@@ -169,7 +184,7 @@ class Match:
         self.deme = element(f, "image", description=PLAYER)
         self.deme2 = element(f, "image", description=CPU)
         # The hand pictures picked from: the images that offer a press action.
-        pickable = [c for c in children(f) if c.getRoleName() == "image" and "Press" in actions(c)]
+        pickable = [c for c in children(f) if role_of(c) == "image" and "Press" in actions(c)]
         self.hands = {hand.name: hand for hand in pickable}
         if sorted(self.hands) != sorted(HANDS):
             raise Failure(f"the pictures to pick from are {sorted(self.hands)}")
