@@ -94,10 +94,15 @@ start_servers() {
     SERVER_PIDS+=($!)
   fi
   poll pactl info >/dev/null 2>&1 || fail "the server did not answer; $(tail -n 5 "$log")"
-  pactl set-default-sink "$SINK" 2>/dev/null || true
-  poll sink_is_default || fail "the server has no $SINK; $(pactl list short sinks 2>&1)"
+  poll sink_made_default || fail "the server did not take $SINK as its default; $(pactl info 2>&1 | grep -i sink)
+$(pactl list short sinks 2>&1)"
 }
-sink_is_default() { pactl info 2>/dev/null | grep -qx "Default Sink: $SINK"; }
+# PipeWire's session manager keeps the default sink: until it has started, pactl answers but cannot set
+# it, so the setting is tried again until it holds.
+sink_made_default() {
+  pactl set-default-sink "$SINK" 2>/dev/null || true
+  pactl info 2>/dev/null | grep -qx "Default Sink: $SINK"
+}
 
 stop_game() {
   [ -n "$GAME_PID" ] || return 0
