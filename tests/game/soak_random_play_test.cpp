@@ -2,6 +2,7 @@
 // every step the scores, the windows, the timers and the command texts stay as the game allows them.
 
 #include "GameFixture.h"
+#include "SoundInventory.h"
 
 #include "sound/Sound.h"
 
@@ -52,7 +53,7 @@ protected:
             const bool isClose = c.rfind("close \"", 0) == 0;
             ASSERT_TRUE((isPlay || isClose) && c.back() == '"') << c;
             const std::string file = c.substr(isPlay ? 6 : 7, c.size() - (isPlay ? 7 : 8));
-            ASSERT_TRUE(sound::isInventoryFile(file)) << c;
+            ASSERT_TRUE(isInventoryFile(file)) << c;
             if (isPlay && (file == sound::kDefeat || file == "mario_clear.mid" ||
                            file == "fc(mario3_world_clear).mid" || file == sound::kEndingMusic))
                 ++m_resultSounds;

@@ -2,6 +2,7 @@
 // in its music loop, at its closing and at the title's closing.
 
 #include "GameFixture.h"
+#include "SoundInventory.h"
 
 #include "sound/Sound.h"
 
@@ -21,9 +22,9 @@ TEST(SoundCommands, InventoryHoldsTheTenFilesAndNothingElse)
 {
     for (const char* name : {"openmu2.mp3", "yakyuban_01.mp3", "fc(mario3_tijou).mp3", "battle03.mid", "ki_kansei.mp3",
                              "wahaha.mp3", "zannen.mp3", "mario_clear.mid", "fc(mario3_world_clear).mid", "boss07.mid"})
-        EXPECT_TRUE(sound::isInventoryFile(name)) << name;
-    EXPECT_FALSE(sound::isInventoryFile("OPENMU2.MP3"));
-    EXPECT_FALSE(sound::isInventoryFile(""));
+        EXPECT_TRUE(isInventoryFile(name)) << name;
+    EXPECT_FALSE(isInventoryFile("OPENMU2.MP3"));
+    EXPECT_FALSE(isInventoryFile(""));
 }
 
 using SoundSequence = GameFixture;
