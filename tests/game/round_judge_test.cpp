@@ -25,7 +25,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
         open(c.level);
         for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
             // The fair draw is aimed at the slot the player's hand beats, so a cheat cannot look like it.
-            const int fairSlot = game::cpuSlotThatLoses(pick);
+            const int fairSlot = cpuSlotFor(RoundOutcome::PlayerPoint, pick);
             click(board().go);
             clock.advance(kCountInMs + game::round::kGoureiT2Ms);
             constexpr double sentinel = 0.123;
@@ -33,7 +33,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
             random.push(handValue(fairSlot));
             random.push(sentinel);
             click(board().youso[static_cast<size_t>(pick)]);
-            EXPECT_EQ(cpuShows(), c.fair ? fairSlot : game::cpuSlotThatBeats(pick));
+            EXPECT_EQ(cpuShows(), c.fair ? fairSlot : cpuSlotFor(RoundOutcome::CpuPoint, pick));
             // A fair choice takes two numbers, a cheat only the percentage.
             if (c.fair) {
                 EXPECT_EQ(random.next(), sentinel);

@@ -164,7 +164,7 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     click(board().go);
     // The computer's hand is the one the first step's hand beats, so the round is decided.
     const int firstStep = kept.atodasiCount % 3;
-    random.push(handValue(game::cpuSlotThatLoses(firstStep)));
+    random.push(handValue(cpuSlotFor(RoundOutcome::PlayerPoint, firstStep)));
     clock.advance(kCountInMs);
     clock.advance(180);
     EXPECT_EQ(playerShows(), firstStep);
@@ -260,9 +260,7 @@ TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
     std::vector<int> players;
     std::vector<int> cpus;
     auto slot = [&](platform::PictureBox* d) {
-        for (int s = 0; s < game::kSlotCount; ++s)
-            if (d->picture() == b.youso[static_cast<size_t>(s)]->picture()) return s;
-        return -1;
+        return game::round::slotShown(*d, b, 0, game::kSlotCount).value_or(-1);
     };
     for (int step = 0; step < 6; ++step) {
         clock.advance(1800);

@@ -163,7 +163,7 @@ TEST_F(RoundSequence, TiesReplayWithTheTieCallInTheSameModeWithoutTheStartButton
         EXPECT_EQ(board().gourei0->text(), "あ い");
         EXPECT_TRUE(board().go->isHidden());
         clock.advance(game::round::kGoureiT2Ms);
-        scriptNormalCpu(Level::Normal, game::cpuSlotThatTies(2));
+        scriptNormalCpu(Level::Normal, cpuSlotFor(RoundOutcome::Tie, game::kPlayerPaper));
         click(board().youso[2]);
         clock.advance(game::round::kHanMs);
         EXPECT_EQ(board().text2->text(), "1");

@@ -2,6 +2,7 @@
 // the judging, the cheer, the blinking result and the ending roll, and leaves the match exactly as it was.
 
 #include "OpenerFixture.h"
+#include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
 #include "screens/GameScreen.h"
@@ -16,10 +17,9 @@ namespace {
 using game::Level;
 using game::PlayMode;
 
-// With every random number 0 the computer always shows slot 3, which the player's slot 1 beats.
-constexpr int kCpuSlot = game::kCpuFirstSlot;
-constexpr int kWinningSlot = 1;
-static_assert(game::cpuSlotThatLoses(kWinningSlot) == kCpuSlot);
+// With every random number 0 the computer always shows its Paper, which the player's Scissors beat.
+constexpr int kCpuSlot = game::kCpuPaper;
+constexpr int kWinningSlot = game::kPlayerScissors;
 
 class HomepageDuringMatch : public OpenerFixture {
 protected:
@@ -27,9 +27,7 @@ protected:
 
     int slotOf(const platform::PictureBox* display)
     {
-        for (int slot = 0; slot < game::kSlotCount; ++slot)
-            if (display->picture() == board().youso[static_cast<size_t>(slot)]->picture()) return slot;
-        return -1;
+        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
     }
 
     // Everything of the match that a player could see, hear or wait for.
