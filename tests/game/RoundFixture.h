@@ -38,10 +38,10 @@ protected:
         random.push(handValue(cpuSlot));
     }
 
-    QString tenText(int i) { return board().ten[static_cast<size_t>(i)]->text(); }
-    bool tenShown(int i) { return !board().ten[static_cast<size_t>(i)]->isHidden(); }
-    int cpuScore() { return tenText(0).toInt(); }
-    int playerScore() { return tenText(2).toInt(); }
+    QString tenText(std::size_t i) { return board().ten.at(i)->text(); }
+    bool tenShown(std::size_t i) { return !board().ten.at(i)->isHidden(); }
+    int cpuScore() { return tenText(game::kCpuScore).toInt(); }
+    int playerScore() { return tenText(game::kPlayerScore).toInt(); }
     game::round::LevelRules rules() { return game::round::levelRules(screen()->level()); }
 
     int count(const std::string& command)
@@ -105,7 +105,7 @@ protected:
     {
         const game::Level level = screen()->level();
         const game::PlayMode mode = game::round::modeForTotal(cpuScore() + playerScore());
-        constexpr int lateCpuSlot = 4;
+        constexpr int lateCpuSlot = game::kCpuRock;
         if (mode == game::PlayMode::LatePlayMode) random.push(handValue(lateCpuSlot));
         if (!board().go->isHidden()) click(board().go);
         clock.advance(kCountInMs);

@@ -81,8 +81,8 @@ TEST_F(RoundJudge, LatePlayDrawsFairlyOnTheStrongestLevel)
     random.push(0.99);
     random.push(0.0);
     clock.advance(kCountInMs);
-    EXPECT_EQ(tenText(5), "あとだしモード");
-    EXPECT_EQ(cpuShows(), 5);
+    EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
+    EXPECT_EQ(cpuShows(), game::kCpuScissors);
 }
 
 TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
@@ -123,32 +123,32 @@ TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
     open(Level::Normal);
     // The player's display shows the blank slot, the computer's a hand; the judge is due.
     board().deme->setPicture(board().youso[game::kBlankSlot]->picture());
-    board().deme2->setPicture(board().youso[4]->picture());
+    board().deme2->setPicture(board().youso[game::kCpuRock]->picture());
     const auto before = pending();
     takeCommands();
     board().hanT->setEnabled(true);
     clock.advance(game::round::kHanMs);
-    EXPECT_EQ(tenText(0), "0");
-    EXPECT_EQ(tenText(2), "0");
+    EXPECT_EQ(tenText(game::kCpuScore), "0");
+    EXPECT_EQ(tenText(game::kPlayerScore), "0");
     EXPECT_EQ(board().text2->text(), "0");
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(pending(), before);
     EXPECT_EQ(playerShows(), game::kBlankSlot);
-    EXPECT_EQ(cpuShows(), 4);
+    EXPECT_EQ(cpuShows(), game::kCpuRock);
     // The display as the screen opened it, with a blank picture of its own, is no hand either.
     closeScreen();
     open(Level::Strong);
-    board().deme2->setPicture(board().youso[3]->picture());
+    board().deme2->setPicture(board().youso[game::kCpuPaper]->picture());
     board().hanT->setEnabled(true);
     clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore() + playerScore(), 0);
-    EXPECT_EQ(cpuShows(), 3);
+    EXPECT_EQ(cpuShows(), game::kCpuPaper);
 }
 
 TEST_F(RoundJudge, ComputerDisplayWithoutAHandDecidesNothing)
 {
     open(Level::Normal);
-    board().deme->setPicture(board().youso[1]->picture());
+    board().deme->setPicture(board().youso[game::kPlayerScissors]->picture());
     board().deme2->setPicture(board().youso[game::kBlankSlot]->picture());
     takeCommands();
     board().hanT->setEnabled(true);

@@ -41,8 +41,8 @@ protected:
         return false;
     }
 
-    int score(int i) { return board().ten[static_cast<size_t>(i)]->text().toInt(); }
-    bool matchOver() { return score(0) == 5 || score(2) == 5; }
+    int score(std::size_t i) { return board().ten.at(i)->text().toInt(); }
+    bool matchOver() { return score(game::kCpuScore) == 5 || score(game::kPlayerScore) == 5; }
 
     // Checks every command sent since the last step, and counts the result sounds of the open screen.
     void checkCommands()
@@ -73,14 +73,14 @@ protected:
             ASSERT_EQ(clock.pendingNames(), std::vector<std::string>{"Timer1"});
             return;
         }
-        for (int i : {0, 2}) {
-            const QString text = board().ten[static_cast<size_t>(i)]->text();
+        for (std::size_t i : {game::kCpuScore, game::kPlayerScore}) {
+            const QString text = board().ten[i]->text();
             ASSERT_EQ(text, QString::number(text.toInt()));
             ASSERT_GE(text.toInt(), 0);
             ASSERT_LE(text.toInt(), 5);
         }
         const bool go = !board().go->isHidden();
-        const bool buttons = !board().youso[0]->isHidden();
+        const bool buttons = !board().youso[game::kPlayerRock]->isHidden();
         const bool stop = !board().teisi->isHidden() || !board().teisi2->isHidden();
         if (matchOver()) {
             ASSERT_FALSE(go || buttons || stop || roundTimerOn());
@@ -152,7 +152,7 @@ protected:
             return;
         }
         const bool go = !b.go->isHidden();
-        const bool hands = !b.youso[0]->isHidden();
+        const bool hands = !b.youso[game::kPlayerRock]->isHidden();
         const bool stop = !b.teisi->isHidden() || !b.teisi2->isHidden();
         if (chance(4)) {
             // Keys on the Stop buttons and clicks on elements that react to nothing.

@@ -88,7 +88,8 @@ protected:
     // Plays one round to a player point, clicking the homepage button at each of its moments.
     void winRound()
     {
-        const int total = board().ten[0]->text().toInt() + board().ten[2]->text().toInt();
+        const int total =
+            board().ten[game::kCpuScore]->text().toInt() + board().ten[game::kPlayerScore]->text().toInt();
         const game::round::LevelRules rules = game::round::levelRules(world->screen()->level());
         GameWorld::click(board().go);
         clickHomepage("the start click");
@@ -147,9 +148,9 @@ TEST_F(HomepageDuringMatch, ThroughAWonNormalMatchAndItsBlinkingResult)
     world->open(Level::Normal);
     for (int point = 1; point <= 5; ++point) {
         ASSERT_NO_FATAL_FAILURE(winRound());
-        ASSERT_EQ(board().ten[2]->text(), QString::number(point));
+        ASSERT_EQ(board().ten[game::kPlayerScore]->text(), QString::number(point));
     }
-    EXPECT_EQ(board().ten[8]->text(), QStringLiteral("私の勝ち"));
+    EXPECT_EQ(board().ten[game::kPlayerReach]->text(), QStringLiteral("私の勝ち"));
     for (int blink = 0; blink < 4; ++blink) {
         world->clock.advance(game::round::kSyouriMs / 2);
         clickHomepage("the blinking result");
@@ -164,7 +165,7 @@ TEST_F(HomepageDuringMatch, ThroughAWonStrongestMatchAndItsEndingRoll)
     world->open(Level::Strongest);
     for (int point = 1; point <= 5; ++point) {
         ASSERT_NO_FATAL_FAILURE(winRound());
-        ASSERT_EQ(board().ten[2]->text(), QString::number(point));
+        ASSERT_EQ(board().ten[game::kPlayerScore]->text(), QString::number(point));
     }
     ASSERT_TRUE(world->board().endingT->enabled());
     for (int tick = 1; tick <= 250; ++tick) {
