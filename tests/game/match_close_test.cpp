@@ -123,7 +123,7 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
         // Only the screen's own closing commands, then silence.
         const std::string music(sound::levelSound(m.level).levelMusic);
         std::vector<std::string> closing{close(music)};
-        if (m.level == Level::Strongest) closing.push_back(close("boss07.mid"));
+        if (m.level == Level::Strongest) closing.push_back(close(sound::kEndingMusic));
         EXPECT_EQ(commands(), closing);
         takeCommands();
         clock.advance(180000);

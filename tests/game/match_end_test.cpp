@@ -17,7 +17,7 @@ TEST_F(MatchDecided, ComputersWinWhileThePlayerIsAtReach)
     EXPECT_EQ(tenText(game::kCpuScore), "5");
     EXPECT_EQ(tenText(game::kCpuReach), "ＣＰＵの勝ち");
     // Each sound step of the match end is sent once, and no laugh for the fifth point.
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("yakyuban_01.mp3"), play("zannen.mp3")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kNormalMusic), play(sound::kDefeat)}));
     EXPECT_TRUE(board().go->isHidden());
     EXPECT_FALSE(isPending("roopT"));
     EXPECT_FALSE(isPending("katiT"));
@@ -51,7 +51,7 @@ TEST_F(MatchDecided, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
     takeCommands();
     playRound(RoundOutcome::PlayerPoint);
     EXPECT_EQ(tenText(game::kPlayerReach), "私の勝ち");
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("yakyuban_01.mp3"), play("mario_clear.mid")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kNormalMusic), play(sound::kNormalVictory)}));
     EXPECT_TRUE(board().katip->isHidden());
     EXPECT_TRUE(board().go->isHidden());
     EXPECT_FALSE(isPending("katiT"));
@@ -114,7 +114,7 @@ TEST_F(MatchDecided, StrongestWinClearsTheBoardAndStartsTheEnding)
     const std::uint32_t before = s.window().background();
     ASSERT_NE(before, 0u);
     playRound(RoundOutcome::PlayerPoint);
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("battle03.mid"), play("boss07.mid")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kStrongestMusic), play(sound::kEndingMusic)}));
     for (std::size_t i = 0; i < board().ten.size(); ++i) EXPECT_TRUE(board().ten[i]->isHidden()) << i;
     EXPECT_TRUE(board().deme->isHidden());
     EXPECT_TRUE(board().deme2->isHidden());
@@ -145,7 +145,7 @@ TEST_F(MatchDecided, StrongestLossIsLikeAnyOtherLoss)
     clock.advance(3000);  // the last cheer ends
     takeCommands();
     playRound(RoundOutcome::CpuPoint);
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("battle03.mid"), play("zannen.mp3")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kStrongestMusic), play(sound::kDefeat)}));
     EXPECT_TRUE(isPending("syouri"));
     EXPECT_FALSE(isPending("endingT"));
     EXPECT_TRUE(board().watasi->isHidden());
@@ -177,7 +177,7 @@ TEST_F(MatchDecided, ReopeningAfterAMatchEndStartsAFreshMatch)
         // And it plays: a fresh match ends again with its own sound sent once.
         takeCommands();
         reachScores(5, 0);
-        EXPECT_EQ(count(play("zannen.mp3")), 1);
+        EXPECT_EQ(count(play(sound::kDefeat)), 1);
         closeScreen();
     }
 }

@@ -76,7 +76,7 @@ TEST_F(MatchModes, ReachShowsOnEachSideAndOnBothAtOnce)
     EXPECT_TRUE(tenShown(game::kCpuReach));
     EXPECT_TRUE(tenShown(game::kPlayerReach));
     // Reach is no match end: the cheer and the start button as for any point.
-    EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)});
     EXPECT_FALSE(board().go->isHidden());
     // The mode label's changes in the next round leave both reach labels as they are.
     click(board().go);

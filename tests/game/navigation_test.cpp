@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 
 #include "round/LevelRules.h"
+#include "sound/Sound.h"
 
 using game::Level;
 
@@ -100,7 +101,7 @@ TEST_F(ScreenSwitching, OnlyTheTitlesCloseEndsTheProgram)
     EXPECT_EQ(exits, 0);
     title().window().close();
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(commands().back(), "close \"openmu2.mp3\"");
+    EXPECT_EQ(commands().back(), sound::closeCommand(sound::kOpeningMusic));
 }
 
 TEST_F(ScreenSwitching, EveryOpeningBuildsTheScreenAfresh)

@@ -108,10 +108,8 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
             EXPECT_EQ(isPending("goT"), expected == RoundOutcome::Tie);
             switch (expected) {
             case RoundOutcome::Tie: EXPECT_TRUE(commands().empty()); break;
-            case RoundOutcome::PlayerPoint:
-                EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
-                break;
-            default: EXPECT_EQ(commands(), std::vector<std::string>{play("wahaha.mp3")}); break;
+            case RoundOutcome::PlayerPoint: EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)}); break;
+            default: EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kLaugh)}); break;
             }
             closeScreen();
         }

@@ -106,7 +106,7 @@ TEST_F(RouletteModes, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
     clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore(), 2);
     EXPECT_EQ(playerScore(), 1);
-    EXPECT_EQ(commands().back(), play("wahaha.mp3"));
+    EXPECT_EQ(commands().back(), play(sound::kLaugh));
 }
 
 TEST_F(RouletteModes, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
@@ -239,7 +239,7 @@ TEST_F(RouletteModes, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     press(board().teisi);  // Rock beats the computer's Scissors
     clock.advance(game::round::kHanMs);
     EXPECT_EQ(playerScore(), 1);
-    EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)});
     EXPECT_FALSE(board().go->isHidden());
 }
 

@@ -61,7 +61,7 @@ TEST_F(RoundSequence, OneLatePlayRoundFromStartToTheEndOfTheCheer)
     EXPECT_TRUE(commands().empty());
     clock.advance(1);
     EXPECT_EQ(tenText(game::kPlayerScore), "1");
-    EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)});
     EXPECT_FALSE(board().katip->isHidden());
     EXPECT_FALSE(board().go->isHidden());
     EXPECT_FALSE(tenShown(game::kCpuReach));
@@ -75,7 +75,7 @@ TEST_F(RoundSequence, OneLatePlayRoundFromStartToTheEndOfTheCheer)
     EXPECT_FALSE(board().katip->isHidden());
     clock.advance(1);
     EXPECT_TRUE(board().katip->isHidden());
-    EXPECT_EQ(commands(), std::vector<std::string>{close("ki_kansei.mp3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{close(sound::kCheer)});
     click(board().go);
     clock.advance(kCountInMs);
     EXPECT_EQ(tenText(game::kModeLabel), "タイミングモード");
@@ -211,7 +211,7 @@ TEST_F(RoundSequence, CheerLastsTheLevelsIntervalWhileTheNextRoundMayStart)
         open(level);
         takeCommands();
         playRound(RoundOutcome::PlayerPoint);
-        EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+        EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)});
         EXPECT_FALSE(board().katip->isHidden());
         EXPECT_FALSE(board().go->isHidden());
         const int kati = rules().katiMs;
@@ -222,7 +222,7 @@ TEST_F(RoundSequence, CheerLastsTheLevelsIntervalWhileTheNextRoundMayStart)
         EXPECT_FALSE(board().katip->isHidden());
         clock.advance(1);
         EXPECT_TRUE(board().katip->isHidden());
-        EXPECT_EQ(commands().back(), close("ki_kansei.mp3"));
+        EXPECT_EQ(commands().back(), close(sound::kCheer));
         EXPECT_FALSE(tenText(game::kModeLabel).isEmpty());  // the new round has reached its mode
         closeScreen();
     }
@@ -235,7 +235,7 @@ TEST_F(RoundSequence, ComputersPointLaughsAndBringsTheStartButtonBack)
     playRound(RoundOutcome::CpuPoint);
     playRound(RoundOutcome::CpuPoint);
     // Two points, two laughs, each sent as a play of its own; the laugh is never closed.
-    EXPECT_EQ(commands(), (std::vector<std::string>{play("wahaha.mp3"), play("wahaha.mp3")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{play(sound::kLaugh), play(sound::kLaugh)}));
     EXPECT_TRUE(board().katip->isHidden());
     EXPECT_FALSE(board().go->isHidden());
     EXPECT_FALSE(isPending("katiT"));

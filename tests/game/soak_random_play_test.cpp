@@ -54,8 +54,8 @@ protected:
             ASSERT_TRUE((isPlay || isClose) && c.back() == '"') << c;
             const std::string file = c.substr(isPlay ? 6 : 7, c.size() - (isPlay ? 7 : 8));
             ASSERT_TRUE(isInventoryFile(file)) << c;
-            if (isPlay && (file == sound::kDefeat || file == "mario_clear.mid" ||
-                           file == "fc(mario3_world_clear).mid" || file == sound::kEndingMusic))
+            if (isPlay && (file == sound::kDefeat || file == sound::kNormalVictory || file == sound::kStrongVictory ||
+                           file == sound::kEndingMusic))
                 ++m_resultSounds;
         }
         if (commands().size() > 4096) {
