@@ -98,9 +98,11 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
             click(board().youso[static_cast<size_t>(pick)]);
             clock.advance(game::round::kHanMs);
             const RoundOutcome expected = outcomeOf(pick, cpu);
-            // Rock ties Rock (4), beats Scissors (5), loses to Paper (3); the others follow round the cycle.
-            const int tying[] = {4, 5, 3};
+            // Rock ties Rock, beats Scissors and loses to Paper; the others follow round the cycle.
+            const int tying[] = {game::kCpuRock, game::kCpuScissors, game::kCpuPaper};
+            const int beaten[] = {game::kCpuScissors, game::kCpuPaper, game::kCpuRock};
             EXPECT_EQ(expected == RoundOutcome::Tie, cpu == tying[pick]);
+            EXPECT_EQ(expected == RoundOutcome::PlayerPoint, cpu == beaten[pick]);
             EXPECT_EQ(playerScore(), expected == RoundOutcome::PlayerPoint ? 1 : 0);
             EXPECT_EQ(cpuScore(), expected == RoundOutcome::CpuPoint ? 1 : 0);
             EXPECT_EQ(board().text2->text(), expected == RoundOutcome::Tie ? "1" : "0");

@@ -45,7 +45,7 @@ TEST_F(ScreenLinks, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
     EXPECT_TRUE(QFileInfo(readmeBesideProgram()).isFile()) << "the build places the readme beside the program";
 
     clickReadme();
-    world->title().onLabel1Click(5);
+    world->title().onLabel1Click(game::screens::kReadmeLink);
     calls = opener.waitForCalls(3);
     ASSERT_EQ(calls.size(), 3u);
     for (const OpenerCall& call : calls) EXPECT_EQ(call.arguments, std::vector<std::string>{readme});
