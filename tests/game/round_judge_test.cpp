@@ -3,6 +3,9 @@
 
 #include "RoundFixture.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using RoundJudge = RoundFixture;
@@ -118,12 +121,23 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
     }
 }
 
-TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
+// Displays the judge finds no pair of hands in: a blank slot on either side, or the player's display as
+// the screen opened it, with a blank picture of its own.
+struct UndecidedCase {
+    const char* name;
+    Level level;
+    std::optional<int> player;  // none: the display as the screen opened it
+    int cpu;
+};
+
+class UndecidedJudge : public RoundFixture, public ::testing::WithParamInterface<UndecidedCase> {};
+
+TEST_P(UndecidedJudge, DecidesNothingAndLeavesTheDisplays)
 {
-    open(Level::Normal);
-    // The player's display shows the blank slot, the computer's a hand; the judge is due.
-    board().deme->setPicture(board().youso[game::kBlankSlot]->picture());
-    board().deme2->setPicture(board().youso[game::kCpuRock]->picture());
+    const UndecidedCase c = GetParam();
+    open(c.level);
+    if (c.player) board().deme->setPicture(board().youso.at(static_cast<size_t>(*c.player))->picture());
+    board().deme2->setPicture(board().youso.at(static_cast<size_t>(c.cpu))->picture());
     const auto before = pending();
     takeCommands();
     board().hanT->setEnabled(true);
@@ -133,29 +147,16 @@ TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
     EXPECT_EQ(board().text2->text(), "0");
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(pending(), before);
-    EXPECT_EQ(playerShows(), game::kBlankSlot);
-    EXPECT_EQ(cpuShows(), game::kCpuRock);
-    // The display as the screen opened it, with a blank picture of its own, is no hand either.
-    closeScreen();
-    open(Level::Strong);
-    board().deme2->setPicture(board().youso[game::kCpuPaper]->picture());
-    board().hanT->setEnabled(true);
-    clock.advance(game::round::kHanMs);
-    EXPECT_EQ(cpuScore() + playerScore(), 0);
-    EXPECT_EQ(cpuShows(), game::kCpuPaper);
+    EXPECT_TRUE(board().go->isVisible());
+    EXPECT_EQ(playerShows(), c.player.value_or(-1));
+    EXPECT_EQ(cpuShows(), c.cpu);
 }
 
-TEST_F(RoundJudge, ComputerDisplayWithoutAHandDecidesNothing)
-{
-    open(Level::Normal);
-    board().deme->setPicture(board().youso[game::kPlayerScissors]->picture());
-    board().deme2->setPicture(board().youso[game::kBlankSlot]->picture());
-    takeCommands();
-    board().hanT->setEnabled(true);
-    clock.advance(game::round::kHanMs);
-    EXPECT_EQ(cpuScore() + playerScore(), 0);
-    EXPECT_TRUE(commands().empty());
-    EXPECT_TRUE(board().go->isVisible());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Displays, UndecidedJudge,
+    ::testing::Values(UndecidedCase{"BlankPlayerSlot", Level::Normal, game::kBlankSlot, game::kCpuRock},
+                      UndecidedCase{"PlayerDisplayAsOpened", Level::Strong, std::nullopt, game::kCpuPaper},
+                      UndecidedCase{"BlankComputerSlot", Level::Normal, game::kPlayerScissors, game::kBlankSlot}),
+    [](const ::testing::TestParamInfo<UndecidedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
