@@ -71,14 +71,14 @@ TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
         EXPECT_EQ(cpuShows(), game::kCpuPaper);
         EXPECT_EQ(board().atodasiT->interval(), pace.timingPlayer);
         // Step in 10 ms slices and watch each display change exactly at its timer's multiples.
-        int player = 0;
-        int cpu = 3;
+        int player = game::kPlayerRock;
+        int cpu = game::kCpuPaper;
         std::int32_t playerTicks = 0;
         std::int32_t cpuTicks = 0;
         for (int t = 10; t <= 3 * pace.timingCpu; t += 10) {
             clock.advance(10);
             if (t % pace.timingPlayer == 0) player = (before.atodasiCount + playerTicks++) % 3;
-            if (t % pace.timingCpu == 0) cpu = 3 + (before.taiCount + cpuTicks++) % 3;
+            if (t % pace.timingCpu == 0) cpu = game::kCpuFirstSlot + (before.taiCount + cpuTicks++) % 3;
             ASSERT_EQ(playerShows(), player) << "at " << t;
             ASSERT_EQ(cpuShows(), cpu) << "at " << t;
         }

@@ -146,7 +146,8 @@ TEST_F(OpeningScreen, TabMovesThroughTheEnabledLevelButtonsInOrder)
     platform::PushButton& normal = title().command(Level::Normal);
     EXPECT_EQ(normal.nextInFocusChain(), &title().command(Level::Strong));
     EXPECT_EQ(title().command(Level::Strong).nextInFocusChain(), &title().command(Level::Strongest));
-    for (int i : {0, 1, 5}) EXPECT_EQ(title().label1(i)->focusPolicy(), Qt::NoFocus);
+    using game::screens::kReadmeLink, game::screens::kTitleName, game::screens::kTitleRules;
+    for (int i : {kTitleName, kTitleRules, kReadmeLink}) EXPECT_EQ(title().label1(i)->focusPolicy(), Qt::NoFocus);
     for (int i : {0, 1, 2}) EXPECT_EQ(title().youso(i).focusPolicy(), Qt::NoFocus);
 }
 
