@@ -33,10 +33,6 @@ constexpr int playerSlotOf(Hand hand) { return static_cast<int>(hand); }
 constexpr Hand cpuHandOfSlot(int slot) { return static_cast<Hand>((slot - kCpuFirstSlot + 2) % kPlayerSlots); }
 constexpr int cpuSlotOf(Hand hand) { return kCpuFirstSlot + (static_cast<int>(hand) + 1) % kPlayerSlots; }
 
-constexpr int cpuSlotThatBeats(int playerSlot) { return kCpuFirstSlot + playerSlot; }
-constexpr int cpuSlotThatTies(int playerSlot) { return kCpuFirstSlot + (playerSlot + 1) % 3; }
-constexpr int cpuSlotThatLoses(int playerSlot) { return kCpuFirstSlot + (playerSlot + 2) % 3; }
-
 // The members of a game screen's ten label array, by what each shows.
 inline constexpr std::size_t kCpuScore = 0;     // the computer's points
 inline constexpr std::size_t kVersus = 1;       // "対" between the scores

@@ -2,7 +2,6 @@
 
 #include "media/Interpreter.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -27,11 +26,6 @@ std::string command(std::string_view verb, std::string_view file)
 }  // namespace
 
 const LevelSound& levelSound(game::Level level) { return kLevels[static_cast<size_t>(game::levelIndex(level))]; }
-
-bool isInventoryFile(std::string_view file)
-{
-    return std::find(kInventory.begin(), kInventory.end(), file) != kInventory.end();
-}
 
 std::string playCommand(std::string_view file) { return command("play", file); }
 std::string closeCommand(std::string_view file) { return command("close", file); }

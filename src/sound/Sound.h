@@ -19,9 +19,6 @@ struct LevelSound {
 
 const LevelSound& levelSound(game::Level level);
 
-// Every file the game ever names.
-bool isInventoryFile(std::string_view file);
-
 std::string playCommand(std::string_view file);
 std::string closeCommand(std::string_view file);
 

@@ -193,8 +193,8 @@ if [ "$expect_capture" = no ]; then
   [ ! -e "$E2E_CAPTURE" ] || fail "the capture $E2E_CAPTURE was written"
 elif [ "$expect_sound" = yes ]; then
   step "the opening music and the level music sounded from the working directory"
-  expect_heard "$TONE_OPENING" 0 "$opened_at" "openmu2.mp3"
-  expect_heard "$TONE_NORMAL" "$opened_at" end "yakyuban_01.mp3"
+  expect_heard "$TONE_OPENING" 0 "$opened_at" "$SOUND_OpeningMusic"
+  expect_heard "$TONE_NORMAL" "$opened_at" end "$SOUND_NormalMusic"
 else
   step "nothing sounded"
   [ "$(capture_frames)" -ge "$(frames_in 1.0)" ] || fail "the capture is shorter than a second"

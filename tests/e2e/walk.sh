@@ -15,8 +15,8 @@ shot "$TITLE" title >/dev/null
 
 step "the opening music sounds"
 wait_capture "$(frames_in 1.0)"
-expect_heard "$TONE_OPENING" 0 end "openmu2.mp3 at the start"
-expect_silent "$TONE_NORMAL" 0 end "yakyuban_01.mp3 before any level is open"
+expect_heard "$TONE_OPENING" 0 end "$SOUND_OpeningMusic at the start"
+expect_silent "$TONE_NORMAL" 0 end "$SOUND_NormalMusic before any level is open"
 
 step "the title text blinks between its two greens"
 seen_dark=
@@ -44,8 +44,8 @@ expect_fresh_normal
 
 step "the Normal level music sounds and the opening music stops"
 wait_capture $((opened_at + $(frames_in 1.5)))
-expect_heard "$TONE_NORMAL" "$opened_at" end "yakyuban_01.mp3 on the Normal screen"
-expect_silent "$TONE_OPENING" $((opened_at + $(frames_in 0.3))) end "openmu2.mp3 after 普通"
+expect_heard "$TONE_NORMAL" "$opened_at" end "$SOUND_NormalMusic on the Normal screen"
+expect_silent "$TONE_OPENING" $((opened_at + $(frames_in 0.3))) end "$SOUND_OpeningMusic after 普通"
 
 step "rounds in normal mode until a point: count-in, hand buttons, pick, judge, tie replays"
 play_until_point click
@@ -58,8 +58,8 @@ step "closing by the close box shows the title again at its place and stops the 
 close_normal_by_close_box
 closed_at=$(capture_frames)
 wait_capture $((closed_at + $(frames_in 1.5)))
-expect_silent "$TONE_NORMAL" $((closed_at + $(frames_in 0.3))) end "yakyuban_01.mp3 after the close"
-expect_silent "$TONE_OPENING" $((opened_at + $(frames_in 0.3))) end "openmu2.mp3 again after the visit"
+expect_silent "$TONE_NORMAL" $((closed_at + $(frames_in 0.3))) end "$SOUND_NormalMusic after the close"
+expect_silent "$TONE_OPENING" $((opened_at + $(frames_in 0.3))) end "$SOUND_OpeningMusic again after the visit"
 shot "$TITLE" title-again >/dev/null
 
 step "the locked levels 強 and 最強 ignore clicks"

@@ -5,6 +5,7 @@
 #include "GameWorld.h"
 
 #include "platform/Fonts.h"
+#include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/Rules.h"
 #include "startup/ProcessEnvironment.h"
@@ -62,9 +63,7 @@ private:
 
     int slotOf(const platform::PictureBox* display)
     {
-        for (int slot = 0; slot < game::kSlotCount; ++slot)
-            if (display->picture() == board().youso[static_cast<size_t>(slot)]->picture()) return slot;
-        return -1;
+        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
     }
 
     static double handValue(int cpuSlot) { return (cpuSlot - game::kCpuFirstSlot + 0.5) / 3.0; }

@@ -4,8 +4,10 @@
 
 #include "GameFixture.h"
 
+#include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
+#include "round/Rules.h"
 #include "sound/Sound.h"
 
 #include <algorithm>
@@ -19,9 +21,7 @@ protected:
     // The slot whose picture `display` holds, or -1 when it holds none of them.
     int slotOf(const platform::PictureBox* display)
     {
-        for (int slot = 0; slot < game::kSlotCount; ++slot)
-            if (display->picture() == board().youso[static_cast<size_t>(slot)]->picture()) return slot;
-        return -1;
+        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
     }
     int playerShows() { return slotOf(board().deme); }
     int cpuShows() { return slotOf(board().deme2); }
@@ -38,10 +38,10 @@ protected:
         random.push(handValue(cpuSlot));
     }
 
-    QString tenText(int i) { return board().ten[static_cast<size_t>(i)]->text(); }
-    bool tenShown(int i) { return !board().ten[static_cast<size_t>(i)]->isHidden(); }
-    int cpuScore() { return tenText(0).toInt(); }
-    int playerScore() { return tenText(2).toInt(); }
+    QString tenText(std::size_t i) { return board().ten.at(i)->text(); }
+    bool tenShown(std::size_t i) { return !board().ten.at(i)->isHidden(); }
+    int cpuScore() { return tenText(game::kCpuScore).toInt(); }
+    int playerScore() { return tenText(game::kPlayerScore).toInt(); }
     game::round::LevelRules rules() { return game::round::levelRules(screen()->level()); }
 
     int count(const std::string& command)
@@ -58,22 +58,26 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
+    // The verdict when the player's slot meets the computer's.
+    static game::RoundOutcome outcomeOf(int playerSlot, int cpuSlot)
+    {
+        return game::round::judge(game::playerHandOfSlot(playerSlot), game::cpuHandOfSlot(cpuSlot));
+    }
+
     // The hand the player shows for `outcome` against the computer's slot.
     static int playerSlotFor(game::RoundOutcome outcome, int cpuSlot)
     {
-        for (int p = 0; p < game::kPlayerSlots; ++p) {
-            if (outcome == game::RoundOutcome::Tie && game::cpuSlotThatTies(p) == cpuSlot) return p;
-            if (outcome == game::RoundOutcome::PlayerPoint && game::cpuSlotThatLoses(p) == cpuSlot) return p;
-            if (outcome == game::RoundOutcome::CpuPoint && game::cpuSlotThatBeats(p) == cpuSlot) return p;
-        }
+        for (int p = 0; p < game::kPlayerSlots; ++p)
+            if (outcomeOf(p, cpuSlot) == outcome) return p;
         return -1;
     }
 
-    static game::RoundOutcome outcomeOf(int playerSlot, int cpuSlot)
+    // The computer's slot that gives `outcome` against the player's.
+    static int cpuSlotFor(game::RoundOutcome outcome, int playerSlot)
     {
-        if (game::cpuSlotThatTies(playerSlot) == cpuSlot) return game::RoundOutcome::Tie;
-        if (game::cpuSlotThatLoses(playerSlot) == cpuSlot) return game::RoundOutcome::PlayerPoint;
-        return game::RoundOutcome::CpuPoint;
+        for (int c = game::kCpuFirstSlot; c < game::kCpuFirstSlot + game::kPlayerSlots; ++c)
+            if (outcomeOf(playerSlot, c) == outcome) return c;
+        return -1;
     }
 
     // Steps the player's roulette until it shows `slot`, then presses Stop.
@@ -101,14 +105,14 @@ protected:
     {
         const game::Level level = screen()->level();
         const game::PlayMode mode = game::round::modeForTotal(cpuScore() + playerScore());
-        constexpr int lateCpuSlot = 4;
+        constexpr int lateCpuSlot = game::kCpuRock;
         if (mode == game::PlayMode::LatePlayMode) random.push(handValue(lateCpuSlot));
         if (!board().go->isHidden()) click(board().go);
         clock.advance(kCountInMs);
         switch (mode) {
         case game::PlayMode::NormalMode: {
             clock.advance(game::round::kGoureiT2Ms);
-            const int cpuSlot = game::cpuSlotThatBeats(0);
+            const int cpuSlot = cpuSlotFor(game::RoundOutcome::CpuPoint, game::kPlayerRock);
             scriptNormalCpu(level, cpuSlot);
             click(board().youso[static_cast<size_t>(playerSlotFor(outcome, cpuSlot))]);
             break;

@@ -233,10 +233,10 @@ TEST_F(AccessibleScreens, HandPicturesPickAsAClickDoesAndOnlyWhenShown)
         EXPECT_FALSE(isPending("hanT"));
         clock.advance(game::round::kGoureiT2Ms);
         EXPECT_EQ(accessible::actionsOf(board().youso[static_cast<size_t>(slot)]), QStringList{"Press"});
-        scriptNormalCpu(Level::Normal, game::cpuSlotThatBeats(slot));
+        scriptNormalCpu(Level::Normal, cpuSlotFor(RoundOutcome::CpuPoint, slot));
         accessible::press(board().youso[static_cast<size_t>(slot)]);
         EXPECT_EQ(playerShows(), slot);
-        EXPECT_EQ(cpuShows(), game::cpuSlotThatBeats(slot));
+        EXPECT_EQ(cpuShows(), cpuSlotFor(RoundOutcome::CpuPoint, slot));
         EXPECT_EQ(board().text1->text(), QString::number(slot));
         EXPECT_TRUE(isPending("hanT"));
         for (int hand = 0; hand < game::kPlayerSlots; ++hand)

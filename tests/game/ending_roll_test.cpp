@@ -177,7 +177,7 @@ TEST_F(CreditRoll, ClosingDuringTheRollAndWinningAgainStartsFromTheFirstLine)
     ASSERT_EQ(roll().endingCount(), 2);
     takeCommands();
     closeScreen();
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("battle03.mid"), close("boss07.mid")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kStrongestMusic), close(sound::kEndingMusic)}));
     EXPECT_EQ(pending(), std::vector<std::string>{"Timer1"});
     takeCommands();
     clock.advance(10000);

@@ -56,7 +56,7 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
          [&] {
              go();
              clock.advance(2400);
-             click(board().youso[0]);
+             click(board().youso[game::kPlayerRock]);
              clock.advance(500);
          }},
         {"late-play spinning", Level::Strong, "atodasiT",
@@ -123,7 +123,7 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
         // Only the screen's own closing commands, then silence.
         const std::string music(sound::levelSound(m.level).levelMusic);
         std::vector<std::string> closing{close(music)};
-        if (m.level == Level::Strongest) closing.push_back(close("boss07.mid"));
+        if (m.level == Level::Strongest) closing.push_back(close(sound::kEndingMusic));
         EXPECT_EQ(commands(), closing);
         takeCommands();
         clock.advance(180000);
@@ -146,7 +146,7 @@ TEST_F(MatchClose, ReopenedScreenStartsInItsDesignStateAfterAnInterruptedRound)
     EXPECT_TRUE(board().gourei0->isHidden());
     EXPECT_EQ(board().gourei0->text(), "じゃん");
     EXPECT_EQ(board().text2->text(), "0");
-    EXPECT_EQ(tenText(5), "");
+    EXPECT_EQ(tenText(game::kModeLabel), "");
     EXPECT_TRUE(playerBlank());
     EXPECT_TRUE(cpuBlank());
     // Only the music loop of the fresh screen runs.

@@ -14,10 +14,10 @@ TEST_F(MatchDecided, ComputersWinWhileThePlayerIsAtReach)
     clock.advance(3000);  // the last cheer ends
     takeCommands();
     playRound(RoundOutcome::CpuPoint);
-    EXPECT_EQ(tenText(0), "5");
-    EXPECT_EQ(tenText(7), "ＣＰＵの勝ち");
+    EXPECT_EQ(tenText(game::kCpuScore), "5");
+    EXPECT_EQ(tenText(game::kCpuReach), "ＣＰＵの勝ち");
     // Each sound step of the match end is sent once, and no laugh for the fifth point.
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("yakyuban_01.mp3"), play("zannen.mp3")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kNormalMusic), play(sound::kDefeat)}));
     EXPECT_TRUE(board().go->isHidden());
     EXPECT_FALSE(isPending("roopT"));
     EXPECT_FALSE(isPending("katiT"));
@@ -27,12 +27,12 @@ TEST_F(MatchDecided, ComputersWinWhileThePlayerIsAtReach)
     // The computer's result and score blink together; the player's reach stays steady.
     for (int half = 1; half <= 6; ++half) {
         clock.advance(499);
-        EXPECT_EQ(tenShown(7), half % 2 == 1);
+        EXPECT_EQ(tenShown(game::kCpuReach), half % 2 == 1);
         clock.advance(1);
-        EXPECT_EQ(tenShown(7), half % 2 == 0) << "half " << half;
-        EXPECT_EQ(tenShown(0), tenShown(7));
-        EXPECT_TRUE(tenShown(8));
-        EXPECT_EQ(tenText(8), "リーチ");
+        EXPECT_EQ(tenShown(game::kCpuReach), half % 2 == 0) << "half " << half;
+        EXPECT_EQ(tenShown(game::kCpuScore), tenShown(game::kCpuReach));
+        EXPECT_TRUE(tenShown(game::kPlayerReach));
+        EXPECT_EQ(tenText(game::kPlayerReach), "リーチ");
     }
     EXPECT_FALSE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
@@ -50,8 +50,8 @@ TEST_F(MatchDecided, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
     clock.advance(3000);  // the last cheer ends
     takeCommands();
     playRound(RoundOutcome::PlayerPoint);
-    EXPECT_EQ(tenText(8), "私の勝ち");
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("yakyuban_01.mp3"), play("mario_clear.mid")}));
+    EXPECT_EQ(tenText(game::kPlayerReach), "私の勝ち");
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kNormalMusic), play(sound::kNormalVictory)}));
     EXPECT_TRUE(board().katip->isHidden());
     EXPECT_TRUE(board().go->isHidden());
     EXPECT_FALSE(isPending("katiT"));
@@ -60,13 +60,13 @@ TEST_F(MatchDecided, PlayersNormalWinBlinksAndUnlocksStrongAtOnce)
     EXPECT_TRUE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());
     clock.advance(500);
-    EXPECT_FALSE(tenShown(8));
-    EXPECT_FALSE(tenShown(2));
-    EXPECT_TRUE(tenShown(7));
+    EXPECT_FALSE(tenShown(game::kPlayerReach));
+    EXPECT_FALSE(tenShown(game::kPlayerScore));
+    EXPECT_TRUE(tenShown(game::kCpuReach));
     clock.advance(500);
-    EXPECT_TRUE(tenShown(8));
-    EXPECT_TRUE(tenShown(2));
-    EXPECT_EQ(tenText(7), "リーチ");
+    EXPECT_TRUE(tenShown(game::kPlayerReach));
+    EXPECT_TRUE(tenShown(game::kPlayerScore));
+    EXPECT_EQ(tenText(game::kCpuReach), "リーチ");
 
     closeScreen();
     EXPECT_TRUE(title().window().isVisible());
@@ -95,7 +95,7 @@ TEST_F(MatchDecided, UnlocksLastTheRunAndLosingNeverLocks)
     closeScreen();
     openByButton(Level::Strongest);
     reachScores(5, 0);
-    EXPECT_EQ(tenText(7), "ＣＰＵの勝ち");
+    EXPECT_EQ(tenText(game::kCpuReach), "ＣＰＵの勝ち");
     closeScreen();
     openByButton(Level::Normal);
     reachScores(5, 0);
@@ -114,8 +114,8 @@ TEST_F(MatchDecided, StrongestWinClearsTheBoardAndStartsTheEnding)
     const std::uint32_t before = s.window().background();
     ASSERT_NE(before, 0u);
     playRound(RoundOutcome::PlayerPoint);
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("battle03.mid"), play("boss07.mid")}));
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(board().ten[static_cast<size_t>(i)]->isHidden()) << i;
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kStrongestMusic), play(sound::kEndingMusic)}));
+    for (std::size_t i = 0; i < board().ten.size(); ++i) EXPECT_TRUE(board().ten[i]->isHidden()) << i;
     EXPECT_TRUE(board().deme->isHidden());
     EXPECT_TRUE(board().deme2->isHidden());
     EXPECT_FALSE(board().watasi->isHidden());
@@ -133,7 +133,7 @@ TEST_F(MatchDecided, StrongestWinClearsTheBoardAndStartsTheEnding)
     // Nothing blinks: the board stays gone.
     takeCommands();
     clock.advance(5000);
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(board().ten[static_cast<size_t>(i)]->isHidden()) << i;
+    for (std::size_t i = 0; i < board().ten.size(); ++i) EXPECT_TRUE(board().ten[i]->isHidden()) << i;
     EXPECT_TRUE(commands().empty());
 }
 
@@ -145,14 +145,14 @@ TEST_F(MatchDecided, StrongestLossIsLikeAnyOtherLoss)
     clock.advance(3000);  // the last cheer ends
     takeCommands();
     playRound(RoundOutcome::CpuPoint);
-    EXPECT_EQ(commands(), (std::vector<std::string>{close("battle03.mid"), play("zannen.mp3")}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{close(sound::kStrongestMusic), play(sound::kDefeat)}));
     EXPECT_TRUE(isPending("syouri"));
     EXPECT_FALSE(isPending("endingT"));
     EXPECT_TRUE(board().watasi->isHidden());
     EXPECT_EQ(s.window().background(), background);
     clock.advance(500);
-    EXPECT_FALSE(tenShown(7));
-    EXPECT_FALSE(tenShown(0));
+    EXPECT_FALSE(tenShown(game::kCpuReach));
+    EXPECT_FALSE(tenShown(game::kCpuScore));
     EXPECT_EQ(board().endme[0]->topTwips(), 9420);
 }
 
@@ -165,19 +165,19 @@ TEST_F(MatchDecided, ReopeningAfterAMatchEndStartsAFreshMatch)
         reachScores(4, 5);
         closeScreen();
         game::screens::GameScreen& s = open(level);
-        EXPECT_EQ(tenText(0), "0");
-        EXPECT_EQ(tenText(2), "0");
-        EXPECT_FALSE(tenShown(7));
-        EXPECT_FALSE(tenShown(8));
-        EXPECT_EQ(tenText(8), "リーチ");
-        EXPECT_TRUE(tenShown(0));
+        EXPECT_EQ(tenText(game::kCpuScore), "0");
+        EXPECT_EQ(tenText(game::kPlayerScore), "0");
+        EXPECT_FALSE(tenShown(game::kCpuReach));
+        EXPECT_FALSE(tenShown(game::kPlayerReach));
+        EXPECT_EQ(tenText(game::kPlayerReach), "リーチ");
+        EXPECT_TRUE(tenShown(game::kCpuScore));
         EXPECT_FALSE(board().go->isHidden());
         EXPECT_EQ(s.window().background(), background);
         EXPECT_FALSE(board().deme->isHidden());
         // And it plays: a fresh match ends again with its own sound sent once.
         takeCommands();
         reachScores(5, 0);
-        EXPECT_EQ(count(play("zannen.mp3")), 1);
+        EXPECT_EQ(count(play(sound::kDefeat)), 1);
         closeScreen();
     }
 }

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 
 #include "round/LevelRules.h"
+#include "sound/Sound.h"
 
 using game::Level;
 
@@ -100,19 +101,19 @@ TEST_F(ScreenSwitching, OnlyTheTitlesCloseEndsTheProgram)
     EXPECT_EQ(exits, 0);
     title().window().close();
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(commands().back(), "close \"openmu2.mp3\"");
+    EXPECT_EQ(commands().back(), sound::closeCommand(sound::kOpeningMusic));
 }
 
 TEST_F(ScreenSwitching, EveryOpeningBuildsTheScreenAfresh)
 {
     game::screens::GameScreen& first = open(Level::Strongest);
-    first.board().ten[2]->setText("5");
+    first.board().ten[game::kPlayerScore]->setText("5");
     first.board().window->setBackground(0);
     first.board().atodasiT->setInterval(game::round::levelRules(Level::Strongest).atodasiTimingMs);
     first.board().endme[0]->setTopTwips(100);
     closeScreen();
     game::screens::GameScreen& again = open(Level::Strongest);
-    EXPECT_EQ(again.board().ten[2]->text(), "0");
+    EXPECT_EQ(again.board().ten[game::kPlayerScore]->text(), "0");
     EXPECT_EQ(again.board().window->background(), 0xFFC0FFu);
     EXPECT_EQ(again.board().atodasiT->interval(), game::round::levelRules(Level::Strongest).atodasiLateMs);
     EXPECT_EQ(again.board().endme[0]->topTwips(), 9420);

@@ -3,6 +3,9 @@
 
 #include "RoundFixture.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using RoundJudge = RoundFixture;
@@ -25,7 +28,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
         open(c.level);
         for (int pick = 0; pick < game::kPlayerSlots; ++pick) {
             // The fair draw is aimed at the slot the player's hand beats, so a cheat cannot look like it.
-            const int fairSlot = game::cpuSlotThatLoses(pick);
+            const int fairSlot = cpuSlotFor(RoundOutcome::PlayerPoint, pick);
             click(board().go);
             clock.advance(kCountInMs + game::round::kGoureiT2Ms);
             constexpr double sentinel = 0.123;
@@ -33,7 +36,7 @@ TEST_F(RoundJudge, BiasThresholdsGiveAFairDrawUpToAndIncludingTheThreshold)
             random.push(handValue(fairSlot));
             random.push(sentinel);
             click(board().youso[static_cast<size_t>(pick)]);
-            EXPECT_EQ(cpuShows(), c.fair ? fairSlot : game::cpuSlotThatBeats(pick));
+            EXPECT_EQ(cpuShows(), c.fair ? fairSlot : cpuSlotFor(RoundOutcome::CpuPoint, pick));
             // A fair choice takes two numbers, a cheat only the percentage.
             if (c.fair) {
                 EXPECT_EQ(random.next(), sentinel);
@@ -81,8 +84,8 @@ TEST_F(RoundJudge, LatePlayDrawsFairlyOnTheStrongestLevel)
     random.push(0.99);
     random.push(0.0);
     clock.advance(kCountInMs);
-    EXPECT_EQ(tenText(5), "あとだしモード");
-    EXPECT_EQ(cpuShows(), 5);
+    EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
+    EXPECT_EQ(cpuShows(), game::kCpuScissors);
 }
 
 TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
@@ -98,9 +101,11 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
             click(board().youso[static_cast<size_t>(pick)]);
             clock.advance(game::round::kHanMs);
             const RoundOutcome expected = outcomeOf(pick, cpu);
-            // Rock ties Rock (4), beats Scissors (5), loses to Paper (3); the others follow round the cycle.
-            const int tying[] = {4, 5, 3};
+            // Rock ties Rock, beats Scissors and loses to Paper; the others follow round the cycle.
+            const int tying[] = {game::kCpuRock, game::kCpuScissors, game::kCpuPaper};
+            const int beaten[] = {game::kCpuScissors, game::kCpuPaper, game::kCpuRock};
             EXPECT_EQ(expected == RoundOutcome::Tie, cpu == tying[pick]);
+            EXPECT_EQ(expected == RoundOutcome::PlayerPoint, cpu == beaten[pick]);
             EXPECT_EQ(playerScore(), expected == RoundOutcome::PlayerPoint ? 1 : 0);
             EXPECT_EQ(cpuScore(), expected == RoundOutcome::CpuPoint ? 1 : 0);
             EXPECT_EQ(board().text2->text(), expected == RoundOutcome::Tie ? "1" : "0");
@@ -108,54 +113,50 @@ TEST_F(RoundJudge, EveryPairOfHandsHasItsVerdict)
             EXPECT_EQ(isPending("goT"), expected == RoundOutcome::Tie);
             switch (expected) {
             case RoundOutcome::Tie: EXPECT_TRUE(commands().empty()); break;
-            case RoundOutcome::PlayerPoint:
-                EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
-                break;
-            default: EXPECT_EQ(commands(), std::vector<std::string>{play("wahaha.mp3")}); break;
+            case RoundOutcome::PlayerPoint: EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)}); break;
+            default: EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kLaugh)}); break;
             }
             closeScreen();
         }
     }
 }
 
-TEST_F(RoundJudge, BlankPlayerDisplayIsNoDecision)
+// Displays the judge finds no pair of hands in: a blank slot on either side, or the player's display as
+// the screen opened it, with a blank picture of its own.
+struct UndecidedCase {
+    const char* name;
+    Level level;
+    std::optional<int> player;  // none: the display as the screen opened it
+    int cpu;
+};
+
+class UndecidedJudge : public RoundFixture, public ::testing::WithParamInterface<UndecidedCase> {};
+
+TEST_P(UndecidedJudge, DecidesNothingAndLeavesTheDisplays)
 {
-    open(Level::Normal);
-    // The player's display shows the blank slot, the computer's a hand; the judge is due.
-    board().deme->setPicture(board().youso[game::kBlankSlot]->picture());
-    board().deme2->setPicture(board().youso[4]->picture());
+    const UndecidedCase c = GetParam();
+    open(c.level);
+    if (c.player) board().deme->setPicture(board().youso.at(static_cast<size_t>(*c.player))->picture());
+    board().deme2->setPicture(board().youso.at(static_cast<size_t>(c.cpu))->picture());
     const auto before = pending();
     takeCommands();
     board().hanT->setEnabled(true);
     clock.advance(game::round::kHanMs);
-    EXPECT_EQ(tenText(0), "0");
-    EXPECT_EQ(tenText(2), "0");
+    EXPECT_EQ(tenText(game::kCpuScore), "0");
+    EXPECT_EQ(tenText(game::kPlayerScore), "0");
     EXPECT_EQ(board().text2->text(), "0");
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(pending(), before);
-    EXPECT_EQ(playerShows(), game::kBlankSlot);
-    EXPECT_EQ(cpuShows(), 4);
-    // The display as the screen opened it, with a blank picture of its own, is no hand either.
-    closeScreen();
-    open(Level::Strong);
-    board().deme2->setPicture(board().youso[3]->picture());
-    board().hanT->setEnabled(true);
-    clock.advance(game::round::kHanMs);
-    EXPECT_EQ(cpuScore() + playerScore(), 0);
-    EXPECT_EQ(cpuShows(), 3);
+    EXPECT_TRUE(board().go->isVisible());
+    EXPECT_EQ(playerShows(), c.player.value_or(-1));
+    EXPECT_EQ(cpuShows(), c.cpu);
 }
 
-TEST_F(RoundJudge, ComputerDisplayWithoutAHandDecidesNothing)
-{
-    open(Level::Normal);
-    board().deme->setPicture(board().youso[1]->picture());
-    board().deme2->setPicture(board().youso[game::kBlankSlot]->picture());
-    takeCommands();
-    board().hanT->setEnabled(true);
-    clock.advance(game::round::kHanMs);
-    EXPECT_EQ(cpuScore() + playerScore(), 0);
-    EXPECT_TRUE(commands().empty());
-    EXPECT_TRUE(board().go->isVisible());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Displays, UndecidedJudge,
+    ::testing::Values(UndecidedCase{"BlankPlayerSlot", Level::Normal, game::kBlankSlot, game::kCpuRock},
+                      UndecidedCase{"PlayerDisplayAsOpened", Level::Strong, std::nullopt, game::kCpuPaper},
+                      UndecidedCase{"BlankComputerSlot", Level::Normal, game::kPlayerScissors, game::kBlankSlot}),
+    [](const ::testing::TestParamInfo<UndecidedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

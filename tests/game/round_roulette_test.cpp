@@ -27,10 +27,10 @@ TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneSt
         open(pace.level);
         playRound(RoundOutcome::PlayerPoint);
         click(board().go);
-        random.push(handValue(5));
+        random.push(handValue(game::kCpuScissors));
         clock.advance(kCountInMs);
-        EXPECT_EQ(tenText(5), "あとだしモード");
-        EXPECT_EQ(cpuShows(), 5);
+        EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
+        EXPECT_EQ(cpuShows(), game::kCpuScissors);
         EXPECT_TRUE(playerBlank());
         EXPECT_EQ(board().atodasiT->interval(), pace.late);
         const std::int32_t start = nav->counters(pace.level).atodasiCount;
@@ -46,10 +46,10 @@ TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneSt
             EXPECT_EQ(playerShows(), (start + step) % 3);
             EXPECT_EQ(nav->counters(pace.level).atodasiCount, start + step + 1);
         }
-        EXPECT_EQ(cpuShows(), 5);
-        EXPECT_EQ(tenText(5), "あとだしモード");
+        EXPECT_EQ(cpuShows(), game::kCpuScissors);
+        EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
         press(board().teisi);
-        EXPECT_EQ(tenText(5), "");
+        EXPECT_EQ(tenText(game::kModeLabel), "");
         clock.advance(game::round::kHanMs - 1);
         EXPECT_EQ(playerShows(), (start + 7) % 3);
         closeScreen();
@@ -65,20 +65,20 @@ TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
         const game::round::RouletteCounters before = nav->counters(pace.level);
         click(board().go);
         clock.advance(kCountInMs);
-        EXPECT_EQ(tenText(5), "タイミングモード");
+        EXPECT_EQ(tenText(game::kModeLabel), "タイミングモード");
         EXPECT_FALSE(board().teisi2->isHidden());
-        EXPECT_EQ(playerShows(), 0);
-        EXPECT_EQ(cpuShows(), 3);
+        EXPECT_EQ(playerShows(), game::kPlayerRock);
+        EXPECT_EQ(cpuShows(), game::kCpuPaper);
         EXPECT_EQ(board().atodasiT->interval(), pace.timingPlayer);
         // Step in 10 ms slices and watch each display change exactly at its timer's multiples.
-        int player = 0;
-        int cpu = 3;
+        int player = game::kPlayerRock;
+        int cpu = game::kCpuPaper;
         std::int32_t playerTicks = 0;
         std::int32_t cpuTicks = 0;
         for (int t = 10; t <= 3 * pace.timingCpu; t += 10) {
             clock.advance(10);
             if (t % pace.timingPlayer == 0) player = (before.atodasiCount + playerTicks++) % 3;
-            if (t % pace.timingCpu == 0) cpu = 3 + (before.taiCount + cpuTicks++) % 3;
+            if (t % pace.timingCpu == 0) cpu = game::kCpuFirstSlot + (before.taiCount + cpuTicks++) % 3;
             ASSERT_EQ(playerShows(), player) << "at " << t;
             ASSERT_EQ(cpuShows(), cpu) << "at " << t;
         }
@@ -90,7 +90,7 @@ TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
         EXPECT_FALSE(isPending("taiT"));
         EXPECT_TRUE(isPending("hanT"));
         EXPECT_TRUE(board().teisi2->isHidden());
-        EXPECT_EQ(tenText(5), "");
+        EXPECT_EQ(tenText(game::kModeLabel), "");
         closeScreen();
     }
 }
@@ -106,7 +106,7 @@ TEST_F(RouletteModes, TimingPressBeforeAnyStepJudgesRockAgainstPaper)
     clock.advance(game::round::kHanMs);
     EXPECT_EQ(cpuScore(), 2);
     EXPECT_EQ(playerScore(), 1);
-    EXPECT_EQ(commands().back(), play("wahaha.mp3"));
+    EXPECT_EQ(commands().back(), play(sound::kLaugh));
 }
 
 TEST_F(RouletteModes, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
@@ -117,7 +117,7 @@ TEST_F(RouletteModes, PlayerRouletteIsBackAtTheLatePlayPaceAfterATimingRound)
     EXPECT_EQ(playRound(RoundOutcome::PlayerPoint), PlayMode::NormalMode);
     click(board().go);
     clock.advance(kCountInMs);
-    ASSERT_EQ(tenText(5), "あとだしモード");
+    ASSERT_EQ(tenText(game::kModeLabel), "あとだしモード");
     clock.advance(249);
     EXPECT_TRUE(playerBlank());
     clock.advance(1);
@@ -130,28 +130,28 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     playRound(RoundOutcome::CpuPoint);
     // Late-play: stop on Scissors.
     click(board().go);
-    random.push(handValue(3));
+    random.push(handValue(game::kCpuPaper));
     clock.advance(kCountInMs);
-    stopLateOn(1);
+    stopLateOn(game::kPlayerScissors);
     clock.advance(game::round::kHanMs);
     ASSERT_EQ(playerScore(), 1);  // Scissors beat the computer's Paper
     // Timing: Rock until the first step, which shows Paper, the hand after Scissors.
     click(board().go);
     clock.advance(kCountInMs);
-    ASSERT_EQ(tenText(5), "タイミングモード");
-    EXPECT_EQ(playerShows(), 0);
+    ASSERT_EQ(tenText(game::kModeLabel), "タイミングモード");
+    EXPECT_EQ(playerShows(), game::kPlayerRock);
     clock.advance(449);
-    EXPECT_EQ(playerShows(), 0);
+    EXPECT_EQ(playerShows(), game::kPlayerRock);
     clock.advance(1);
-    EXPECT_EQ(playerShows(), 2);
+    EXPECT_EQ(playerShows(), game::kPlayerPaper);
     // The computer's roulette: Paper from the start, and Paper again at its first step (count 0), then Rock.
     clock.advance(299);
-    EXPECT_EQ(cpuShows(), 3);
+    EXPECT_EQ(cpuShows(), game::kCpuPaper);
     clock.advance(1);
-    EXPECT_EQ(cpuShows(), 3);
+    EXPECT_EQ(cpuShows(), game::kCpuPaper);
     EXPECT_EQ(nav->counters(Level::Strong).taiCount, 1);
     clock.advance(750);
-    EXPECT_EQ(cpuShows(), 4);
+    EXPECT_EQ(cpuShows(), game::kCpuRock);
     press(board().teisi2);
     const game::round::RouletteCounters kept = nav->counters(Level::Strong);
     EXPECT_EQ(kept.taiCount, 2);
@@ -164,7 +164,7 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     click(board().go);
     // The computer's hand is the one the first step's hand beats, so the round is decided.
     const int firstStep = kept.atodasiCount % 3;
-    random.push(handValue(game::cpuSlotThatLoses(firstStep)));
+    random.push(handValue(cpuSlotFor(RoundOutcome::PlayerPoint, firstStep)));
     clock.advance(kCountInMs);
     clock.advance(180);
     EXPECT_EQ(playerShows(), firstStep);
@@ -174,9 +174,9 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     // The next timing round's computer roulette shows the hand after the one it last showed.
     click(board().go);
     clock.advance(kCountInMs);
-    ASSERT_EQ(tenText(5), "タイミングモード");
+    ASSERT_EQ(tenText(game::kModeLabel), "タイミングモード");
     clock.advance(750);
-    EXPECT_EQ(cpuShows(), 3 + kept.taiCount % 3);
+    EXPECT_EQ(cpuShows(), game::kCpuFirstSlot + kept.taiCount % 3);
 
     // Each level keeps counters of its own.
     EXPECT_EQ(nav->counters(Level::Normal).atodasiCount, 0);
@@ -220,7 +220,7 @@ TEST_F(RouletteModes, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     open(Level::Normal);
     playRound(RoundOutcome::CpuPoint);
     click(board().go);
-    random.push(handValue(5));
+    random.push(handValue(game::kCpuScissors));
     clock.advance(kCountInMs);
     clock.advance(100);
     ASSERT_TRUE(playerBlank());
@@ -228,18 +228,18 @@ TEST_F(RouletteModes, EarlyStopPressIsLetPassAndTheRouletteGoesOn)
     press(board().teisi);
     press(board().teisi, Qt::RightButton);
     EXPECT_FALSE(board().teisi->isHidden());
-    EXPECT_EQ(tenText(5), "あとだしモード");
+    EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
     EXPECT_FALSE(isPending("hanT"));
     EXPECT_TRUE(isPending("atodasiT"));
     // The roulette keeps its pace from the mode's start and the round ends as usual.
     clock.advance(149);
     EXPECT_TRUE(playerBlank());
     clock.advance(1);
-    EXPECT_EQ(playerShows(), 0);
+    EXPECT_EQ(playerShows(), game::kPlayerRock);
     press(board().teisi);  // Rock beats the computer's Scissors
     clock.advance(game::round::kHanMs);
     EXPECT_EQ(playerScore(), 1);
-    EXPECT_EQ(commands(), std::vector<std::string>{play("ki_kansei.mp3")});
+    EXPECT_EQ(commands(), std::vector<std::string>{play(sound::kCheer)});
     EXPECT_FALSE(board().go->isHidden());
 }
 
@@ -252,17 +252,15 @@ TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
     ASSERT_EQ(counters.taiCount % 3, 2);
     game::screens::GameScreen screen(game::screens::gameDesign(Level::Normal), clock, random, counters, {});
     game::round::Board& b = screen.board();
-    b.ten[2]->setText(QStringLiteral("1"));
-    b.ten[0]->setText(QStringLiteral("1"));
+    b.ten[game::kPlayerScore]->setText(QStringLiteral("1"));
+    b.ten[game::kCpuScore]->setText(QStringLiteral("1"));
     QTest::mouseClick(b.go, Qt::LeftButton);
     clock.advance(kCountInMs);
-    ASSERT_EQ(b.ten[5]->text(), "タイミングモード");
+    ASSERT_EQ(b.ten[game::kModeLabel]->text(), "タイミングモード");
     std::vector<int> players;
     std::vector<int> cpus;
     auto slot = [&](platform::PictureBox* d) {
-        for (int s = 0; s < game::kSlotCount; ++s)
-            if (d->picture() == b.youso[static_cast<size_t>(s)]->picture()) return s;
-        return -1;
+        return game::round::slotShown(*d, b, 0, game::kSlotCount).value_or(-1);
     };
     for (int step = 0; step < 6; ++step) {
         clock.advance(1800);
@@ -270,8 +268,9 @@ TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
         cpus.push_back(slot(b.deme2));
     }
     // Every 1800 ms: three player steps and two computer steps; the cycles go on unbroken past the wrap.
-    EXPECT_EQ(players, (std::vector<int>{0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(cpus, (std::vector<int>{3, 5, 4, 3, 5, 4}));
+    EXPECT_EQ(players, std::vector<int>(6, game::kPlayerRock));
+    using game::kCpuPaper, game::kCpuRock, game::kCpuScissors;
+    EXPECT_EQ(cpus, (std::vector<int>{kCpuPaper, kCpuScissors, kCpuRock, kCpuPaper, kCpuScissors, kCpuRock}));
     EXPECT_GE(counters.atodasiCount, 0);
     EXPECT_GE(counters.taiCount, 0);
     EXPECT_LT(counters.atodasiCount, 100);

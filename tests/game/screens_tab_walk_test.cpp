@@ -65,7 +65,7 @@ protected:
         if (phase == Phase::Opening) return;
         if (phase == Phase::LatePlay) playRound(RoundOutcome::PlayerPoint);
         if (phase == Phase::Timing) playRounds({RoundOutcome::PlayerPoint, RoundOutcome::CpuPoint});
-        if (phase == Phase::LatePlay) random.push(handValue(4));
+        if (phase == Phase::LatePlay) random.push(handValue(game::kCpuRock));
         click(board().go);
         clock.advance(kCountInMs);
         if (phase == Phase::Normal) clock.advance(game::round::kGoureiT2Ms);

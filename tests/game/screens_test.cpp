@@ -47,26 +47,35 @@ TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
 {
     game::screens::GameScreen& g = open(GetParam());
     game::round::Board& b = g.board();
-    std::set<QWidget*> expected{b.deme,   b.deme2,  b.ten[0], b.ten[1],   b.ten[2],  b.ten[3],
-                                b.ten[4], b.ten[5], b.go,     b.command1, b.command2};
+    std::set<QWidget*> expected{b.deme,
+                                b.deme2,
+                                b.ten[game::kCpuScore],
+                                b.ten[game::kVersus],
+                                b.ten[game::kPlayerScore],
+                                b.ten[game::kCpuName],
+                                b.ten[game::kPlayerName],
+                                b.ten[game::kModeLabel],
+                                b.go,
+                                b.command1,
+                                b.command2};
     std::set<QWidget*> visible;
     for (QWidget* w : shownChildren(g.window()))
         if (insideClientArea(w)) visible.insert(w);
     EXPECT_EQ(visible, expected);
 
-    EXPECT_EQ(b.ten[0]->text(), "0");
-    EXPECT_EQ(b.ten[1]->text(), "対");
-    EXPECT_EQ(b.ten[2]->text(), "0");
-    EXPECT_EQ(b.ten[4]->text(), "わたし");
-    EXPECT_EQ(b.ten[5]->text(), "");
-    EXPECT_EQ(b.ten[7]->text(), "リーチ");
-    EXPECT_EQ(b.ten[8]->text(), "リーチ");
+    EXPECT_EQ(b.ten[game::kCpuScore]->text(), "0");
+    EXPECT_EQ(b.ten[game::kVersus]->text(), "対");
+    EXPECT_EQ(b.ten[game::kPlayerScore]->text(), "0");
+    EXPECT_EQ(b.ten[game::kPlayerName]->text(), "わたし");
+    EXPECT_EQ(b.ten[game::kModeLabel]->text(), "");
+    EXPECT_EQ(b.ten[game::kCpuReach]->text(), "リーチ");
+    EXPECT_EQ(b.ten[game::kPlayerReach]->text(), "リーチ");
     EXPECT_EQ(b.gourei0->text(), "じゃん");
     EXPECT_EQ(b.go->text(), "勝　負");
     EXPECT_EQ(b.teisi->text(), "Stop");
     EXPECT_EQ(b.teisi2->text(), "↑Stop↓");
     EXPECT_EQ(b.command1->text(), "ホームページ");
-    for (int i : {0, 1, 2}) EXPECT_EQ(b.ten[static_cast<size_t>(i)]->colour(), 0xC000C0u);
+    for (std::size_t i : {game::kCpuScore, game::kVersus, game::kPlayerScore}) EXPECT_EQ(b.ten[i]->colour(), 0xC000C0u);
     EXPECT_EQ(b.text1->text(), "");
     EXPECT_EQ(b.text2->text(), "0");
     EXPECT_TRUE(b.deme->picture()->isBlank());
@@ -85,10 +94,10 @@ TEST_P(ScreenAtOpening, EachSlotHoldsItsOwnPicture)
     EXPECT_FALSE(p.paperUp->turned());
     // The blank is a picture of its own: it matches no hand slot, and neither do the empty displays.
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NE(b.youso[6]->picture(), b.youso[i]->picture());
+        EXPECT_NE(b.youso[game::kBlankSlot]->picture(), b.youso[i]->picture());
         EXPECT_NE(b.deme->picture(), b.youso[i]->picture());
     }
-    EXPECT_TRUE(b.youso[6]->picture()->isBlank());
+    EXPECT_TRUE(b.youso[game::kBlankSlot]->picture()->isBlank());
     EXPECT_EQ(b.katip->picture(), p.cheer);
     EXPECT_EQ(b.katip->width(), b.katip->height());
 }
@@ -98,13 +107,13 @@ TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
     const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
     game::round::Board& b = open(GetParam()).board();
     EXPECT_EQ(b.deme->geometry(), d.deme.box.toPixels());
-    EXPECT_EQ(b.youso[1]->geometry(), d.youso[1].box.toPixels());
-    EXPECT_EQ(b.ten[0]->geometry(), d.ten[0]->box.toPixels());
+    EXPECT_EQ(b.youso[game::kPlayerScissors]->geometry(), d.youso[game::kPlayerScissors].box.toPixels());
+    EXPECT_EQ(b.ten[game::kCpuScore]->geometry(), d.ten[game::kCpuScore]->box.toPixels());
     EXPECT_EQ(b.go->geometry(), d.go.box.toPixels());
-    EXPECT_EQ(b.ten[0]->font().pixelSize(), 64);   // 48 pt
-    EXPECT_EQ(b.gourei0->font().pixelSize(), 80);  // 60 pt
-    EXPECT_EQ(b.ten[7]->font().pixelSize(), 29);   // 21.75 pt
-    EXPECT_TRUE(b.ten[7]->font().italic());
+    EXPECT_EQ(b.ten[game::kCpuScore]->font().pixelSize(), 64);  // 48 pt
+    EXPECT_EQ(b.gourei0->font().pixelSize(), 80);               // 60 pt
+    EXPECT_EQ(b.ten[game::kCpuReach]->font().pixelSize(), 29);  // 21.75 pt
+    EXPECT_TRUE(b.ten[game::kCpuReach]->font().italic());
     EXPECT_EQ(b.command2->font().pixelSize(), 16);  // 12 pt
 }
 
@@ -113,10 +122,10 @@ TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
     const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
     game::round::Board& b = open(GetParam()).board();
     for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
-        b.ten[5]->setText(QString::fromUtf8(text));
-        EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0,
-                    d.ten[5]->box.left + d.ten[5]->box.width / 2.0, 15);
-        EXPECT_GT(b.ten[5]->width(), px(345));
+        b.ten[game::kModeLabel]->setText(QString::fromUtf8(text));
+        EXPECT_NEAR(b.ten[game::kModeLabel]->leftTwips() + b.ten[game::kModeLabel]->widthTwips() / 2.0,
+                    d.ten[game::kModeLabel]->box.left + d.ten[game::kModeLabel]->box.width / 2.0, 15);
+        EXPECT_GT(b.ten[game::kModeLabel]->width(), px(345));
     }
     for (const char* text : {"け ん", "あ い", "こ で"}) {
         b.gourei0->setText(QString::fromUtf8(text));
@@ -132,7 +141,7 @@ TEST_F(Screens, StrongestShowsNoneOfItsEndingElementsAtOpening)
 {
     game::round::Board& b = open(Level::Strongest).board();
     EXPECT_TRUE(b.watasi->isHidden());
-    EXPECT_TRUE(b.ten[6]->isHidden());
+    EXPECT_TRUE(b.ten[game::kWinMark]->isHidden());
     for (int i = 0; i < game::screens::kEndmeCount; ++i) {
         platform::Label* line = b.endme[static_cast<size_t>(i)];
         EXPECT_FALSE(line->isHidden());
@@ -148,7 +157,7 @@ TEST_F(Screens, OnlyStrongestHasTheWinMarkAndTheEndingLines)
 {
     for (Level level : {Level::Normal, Level::Strong}) {
         game::round::Board& b = open(level).board();
-        EXPECT_EQ(b.ten[6], nullptr);
+        EXPECT_EQ(b.ten[game::kWinMark], nullptr);
         EXPECT_EQ(b.watasi, nullptr);
         EXPECT_EQ(b.endme[0], nullptr);
         EXPECT_EQ(b.endingT, nullptr);
@@ -219,8 +228,8 @@ TEST_F(Screens, OverlapsInPlayShowTheUpperElement)
     ASSERT_TRUE(b.endme[0]->geometry().contains(overClose));
     EXPECT_EQ(b.window->childAt(overClose), b.command2);
     // The Stop buttons lie over the hand button and the chant.
-    EXPECT_TRUE(b.teisi->geometry().intersects(b.youso[1]->geometry()));
-    EXPECT_GT(zIndex(b.teisi), zIndex(b.youso[1]));
+    EXPECT_TRUE(b.teisi->geometry().intersects(b.youso[game::kPlayerScissors]->geometry()));
+    EXPECT_GT(zIndex(b.teisi), zIndex(b.youso[game::kPlayerScissors]));
     EXPECT_GT(zIndex(b.teisi2), zIndex(b.gourei0));
 }
 
@@ -252,7 +261,7 @@ TEST_F(Screens, FocusAtOpeningAndTabOrderPerScreen)
         EXPECT_EQ(g.board().teisi->focusPolicy(), Qt::StrongFocus);
         EXPECT_EQ(g.board().teisi2->focusPolicy(), Qt::StrongFocus);
         EXPECT_EQ(g.board().deme->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(g.board().ten[0]->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(g.board().ten[game::kCpuScore]->focusPolicy(), Qt::NoFocus);
         closeScreen();
     }
 }
@@ -276,8 +285,9 @@ TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
 {
     game::screens::GameScreen& g = open(Level::Normal);
     takeCommands();
-    for (QWidget* w : {static_cast<QWidget*>(g.board().ten[0]), static_cast<QWidget*>(g.board().ten[3]),
-                       static_cast<QWidget*>(g.board().deme), static_cast<QWidget*>(g.board().deme2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(g.board().ten[game::kCpuScore]), static_cast<QWidget*>(g.board().ten[game::kCpuName]),
+          static_cast<QWidget*>(g.board().deme), static_cast<QWidget*>(g.board().deme2)})
         click(w);
     g.board().katip->show();
     click(g.board().katip);
@@ -289,13 +299,13 @@ TEST_F(Screens, LabelsPicturesAndTheCheerIgnoreClicks)
 TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
 {
     game::round::Board& b = open(GetParam()).board();
-    platform::Label& name = *b.ten[3];
+    platform::Label& name = *b.ten[game::kCpuName];
     const QFontMetrics metrics(name.font());
     const QRect lines =
         metrics.boundingRect(QRect(0, 0, name.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter, name.text());
     EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
     // The first line holds the whole "ＣＰＵ/".
     EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
-    const QRect design = game::screens::gameDesign(GetParam()).ten[3]->box.toPixels();
+    const QRect design = game::screens::gameDesign(GetParam()).ten[game::kCpuName]->box.toPixels();
     EXPECT_NEAR(name.geometry().center().x(), design.center().x(), 1);
 }

@@ -2,6 +2,7 @@
 // every step the scores, the windows, the timers and the command texts stay as the game allows them.
 
 #include "GameFixture.h"
+#include "SoundInventory.h"
 
 #include "sound/Sound.h"
 
@@ -40,8 +41,8 @@ protected:
         return false;
     }
 
-    int score(int i) { return board().ten[static_cast<size_t>(i)]->text().toInt(); }
-    bool matchOver() { return score(0) == 5 || score(2) == 5; }
+    int score(std::size_t i) { return board().ten.at(i)->text().toInt(); }
+    bool matchOver() { return score(game::kCpuScore) == 5 || score(game::kPlayerScore) == 5; }
 
     // Checks every command sent since the last step, and counts the result sounds of the open screen.
     void checkCommands()
@@ -52,9 +53,9 @@ protected:
             const bool isClose = c.rfind("close \"", 0) == 0;
             ASSERT_TRUE((isPlay || isClose) && c.back() == '"') << c;
             const std::string file = c.substr(isPlay ? 6 : 7, c.size() - (isPlay ? 7 : 8));
-            ASSERT_TRUE(sound::isInventoryFile(file)) << c;
-            if (isPlay && (file == sound::kDefeat || file == "mario_clear.mid" ||
-                           file == "fc(mario3_world_clear).mid" || file == sound::kEndingMusic))
+            ASSERT_TRUE(isInventoryFile(file)) << c;
+            if (isPlay && (file == sound::kDefeat || file == sound::kNormalVictory || file == sound::kStrongVictory ||
+                           file == sound::kEndingMusic))
                 ++m_resultSounds;
         }
         if (commands().size() > 4096) {
@@ -72,14 +73,14 @@ protected:
             ASSERT_EQ(clock.pendingNames(), std::vector<std::string>{"Timer1"});
             return;
         }
-        for (int i : {0, 2}) {
-            const QString text = board().ten[static_cast<size_t>(i)]->text();
+        for (std::size_t i : {game::kCpuScore, game::kPlayerScore}) {
+            const QString text = board().ten[i]->text();
             ASSERT_EQ(text, QString::number(text.toInt()));
             ASSERT_GE(text.toInt(), 0);
             ASSERT_LE(text.toInt(), 5);
         }
         const bool go = !board().go->isHidden();
-        const bool buttons = !board().youso[0]->isHidden();
+        const bool buttons = !board().youso[game::kPlayerRock]->isHidden();
         const bool stop = !board().teisi->isHidden() || !board().teisi2->isHidden();
         if (matchOver()) {
             ASSERT_FALSE(go || buttons || stop || roundTimerOn());
@@ -151,7 +152,7 @@ protected:
             return;
         }
         const bool go = !b.go->isHidden();
-        const bool hands = !b.youso[0]->isHidden();
+        const bool hands = !b.youso[game::kPlayerRock]->isHidden();
         const bool stop = !b.teisi->isHidden() || !b.teisi2->isHidden();
         if (chance(4)) {
             // Keys on the Stop buttons and clicks on elements that react to nothing.

@@ -2,42 +2,63 @@
 // in its music loop, at its closing and at the title's closing.
 
 #include "GameFixture.h"
+#include "SoundInventory.h"
 
 #include "sound/Sound.h"
+
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 using game::Level;
 using Commands = std::vector<std::string>;
 
 TEST(SoundCommands, TextsAreTheWordASpaceAndTheQuotedName)
 {
-    EXPECT_EQ(sound::playCommand("openmu2.mp3"), "play \"openmu2.mp3\"");
-    EXPECT_EQ(sound::playCommand("openmu2.mp3").size(), 18u);
-    EXPECT_EQ(sound::closeCommand("openmu2.mp3"), "close \"openmu2.mp3\"");
-    EXPECT_EQ(sound::closeCommand("openmu2.mp3").size(), 19u);
-    EXPECT_EQ(sound::playCommand("fc(mario3_tijou).mp3"), "play \"fc(mario3_tijou).mp3\"");
+    EXPECT_EQ(sound::playCommand("a.mp3"), "play \"a.mp3\"");
+    EXPECT_EQ(sound::playCommand("a.mp3").size(), 12u);
+    EXPECT_EQ(sound::closeCommand("a.mp3"), "close \"a.mp3\"");
+    EXPECT_EQ(sound::closeCommand("a.mp3").size(), 13u);
+    EXPECT_EQ(sound::playCommand("fc(b_c).mid"), "play \"fc(b_c).mid\"");
 }
 
+// The one place the design's file names are written out: everywhere else the tests name a sound by its
+// role, as the game does.
 TEST(SoundCommands, InventoryHoldsTheTenFilesAndNothingElse)
 {
-    for (const char* name : {"openmu2.mp3", "yakyuban_01.mp3", "fc(mario3_tijou).mp3", "battle03.mid", "ki_kansei.mp3",
-                             "wahaha.mp3", "zannen.mp3", "mario_clear.mid", "fc(mario3_world_clear).mid", "boss07.mid"})
-        EXPECT_TRUE(sound::isInventoryFile(name)) << name;
-    EXPECT_FALSE(sound::isInventoryFile("OPENMU2.MP3"));
-    EXPECT_FALSE(sound::isInventoryFile(""));
+    const std::pair<std::string_view, std::string_view> roles[] = {
+        {sound::kOpeningMusic, "openmu2.mp3"},
+        {sound::kNormalMusic, "yakyuban_01.mp3"},
+        {sound::kStrongMusic, "fc(mario3_tijou).mp3"},
+        {sound::kStrongestMusic, "battle03.mid"},
+        {sound::kCheer, "ki_kansei.mp3"},
+        {sound::kLaugh, "wahaha.mp3"},
+        {sound::kDefeat, "zannen.mp3"},
+        {sound::kNormalVictory, "mario_clear.mid"},
+        {sound::kStrongVictory, "fc(mario3_world_clear).mid"},
+        {sound::kEndingMusic, "boss07.mid"},
+    };
+    EXPECT_EQ(sound::kInventory.size(), std::size(roles));
+    for (const auto& [role, name] : roles) {
+        EXPECT_EQ(role, name);
+        EXPECT_TRUE(isInventoryFile(name)) << name;
+    }
+    EXPECT_FALSE(isInventoryFile("OPENMU2.MP3"));
+    EXPECT_FALSE(isInventoryFile(""));
 }
 
 using SoundSequence = GameFixture;
 
 TEST_F(SoundSequence, ProgramStartPlaysTheOpeningMusicOnly)
 {
-    EXPECT_EQ(commands(), (Commands{"play \"openmu2.mp3\""}));
+    EXPECT_EQ(commands(), (Commands{sound::playCommand(sound::kOpeningMusic)}));
 }
 
 struct LevelMusic {
     Level level;
-    const char* music;
+    std::string_view music;
     int loopMs;
-    const char* extraClose;  // closed at unload besides the level music
+    std::string_view extraClose;  // closed at unload besides the level music, if any
 };
 
 class LevelSoundSteps : public GameFixture, public ::testing::WithParamInterface<LevelMusic> {};
@@ -51,7 +72,7 @@ TEST_P(LevelSoundSteps, OpenLoopAndCloseSendTheDesignedCommands)
 
     open(m.level);
     // The level music starts before the opening music stops.
-    EXPECT_EQ(takeCommands(), (Commands{play, "close \"openmu2.mp3\""}));
+    EXPECT_EQ(takeCommands(), (Commands{play, sound::closeCommand(sound::kOpeningMusic)}));
 
     clock.advance(m.loopMs - 1);
     EXPECT_TRUE(commands().empty());
@@ -64,17 +85,17 @@ TEST_P(LevelSoundSteps, OpenLoopAndCloseSendTheDesignedCommands)
 
     closeScreen();
     Commands expected{close};
-    if (m.extraClose) expected.push_back(m.extraClose);
+    if (!m.extraClose.empty()) expected.push_back(sound::closeCommand(m.extraClose));
     EXPECT_EQ(takeCommands(), expected);
     clock.advance(10 * m.loopMs);
     EXPECT_TRUE(commands().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSoundSteps,
-                         ::testing::Values(LevelMusic{Level::Normal, "yakyuban_01.mp3", 47000, nullptr},
-                                           LevelMusic{Level::Strong, "fc(mario3_tijou).mp3", 60000, nullptr},
-                                           LevelMusic{Level::Strongest, "battle03.mid", 49000,
-                                                      "close \"boss07.mid\""}));
+                         ::testing::Values(LevelMusic{Level::Normal, sound::kNormalMusic, 47000, {}},
+                                           LevelMusic{Level::Strong, sound::kStrongMusic, 60000, {}},
+                                           LevelMusic{Level::Strongest, sound::kStrongestMusic, 49000,
+                                                      sound::kEndingMusic}));
 
 TEST_F(SoundSequence, ReturningToTheTitleNeverPlaysTheOpeningMusicAgain)
 {
@@ -82,9 +103,10 @@ TEST_F(SoundSequence, ReturningToTheTitleNeverPlaysTheOpeningMusicAgain)
     closeScreen();
     takeCommands();
     open(Level::Normal);
-    EXPECT_EQ(takeCommands(), (Commands{"play \"yakyuban_01.mp3\"", "close \"openmu2.mp3\""}));
+    EXPECT_EQ(takeCommands(),
+              (Commands{sound::playCommand(sound::kNormalMusic), sound::closeCommand(sound::kOpeningMusic)}));
     closeScreen();
     takeCommands();
     title().window().close();
-    EXPECT_EQ(takeCommands(), (Commands{"close \"openmu2.mp3\""}));
+    EXPECT_EQ(takeCommands(), (Commands{sound::closeCommand(sound::kOpeningMusic)}));
 }

@@ -24,16 +24,17 @@ TEST_F(OpeningScreen, WindowAndElementsStandWhereTheDesignPutsThem)
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(192, 255, 255));
     EXPECT_FALSE(w.windowIcon().isNull());
 
-    EXPECT_EQ(title().label1(0)->text(), "タマロク");
-    EXPECT_EQ(title().label1(1)->text(), "３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください");
-    EXPECT_EQ(title().label1(5)->text(), "お読みください");
+    EXPECT_EQ(title().label1(game::screens::kTitleName)->text(), "タマロク");
+    EXPECT_EQ(title().label1(game::screens::kTitleRules)->text(),
+              "３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください");
+    EXPECT_EQ(title().label1(game::screens::kReadmeLink)->text(), "お読みください");
     EXPECT_EQ(title().label1(2), nullptr);
     // The title keeps its box centred on the window, whatever its text's width.
-    const QRect t = title().label1(0)->geometry();
+    const QRect t = title().label1(game::screens::kTitleName)->geometry();
     EXPECT_NEAR(t.center().x(), w.width() / 2, 1);
     EXPECT_EQ(t.top(), px(300));
-    EXPECT_TRUE(title().label1(5)->font().underline());
-    EXPECT_EQ(title().label1(1)->geometry().topLeft(), QPoint(px(555), px(1530)));
+    EXPECT_TRUE(title().label1(game::screens::kReadmeLink)->font().underline());
+    EXPECT_EQ(title().label1(game::screens::kTitleRules)->geometry().topLeft(), QPoint(px(555), px(1530)));
 
     struct Row {
         Level level;
@@ -52,8 +53,9 @@ TEST_F(OpeningScreen, WindowAndElementsStandWhereTheDesignPutsThem)
         EXPECT_EQ(b.isEnabled(), r.enabled);
         EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
     }
-    EXPECT_EQ(title().label1(5)->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(title().label1(5)->cursor().pixmap().cacheKey(), game::screens::crabPixmap().cacheKey());
+    EXPECT_EQ(title().label1(game::screens::kReadmeLink)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(title().label1(game::screens::kReadmeLink)->cursor().pixmap().cacheKey(),
+              game::screens::crabPixmap().cacheKey());
     EXPECT_EQ(title().youso(0).picture(), game::screens::pictures().rockUp);
     EXPECT_EQ(title().youso(1).picture(), game::screens::pictures().scissorsUp);
     EXPECT_EQ(title().youso(2).picture(), game::screens::pictures().paperUp);
@@ -101,7 +103,7 @@ TEST_F(OpeningScreen, NoTwoVisibleElementsOverlap)
 
 TEST_F(OpeningScreen, TitleBlinksEvery300msAlsoWhileHidden)
 {
-    platform::Label& t = *title().label1(0);
+    platform::Label& t = *title().label1(game::screens::kTitleName);
     EXPECT_EQ(t.colour(), 0x00C000u);
     clock.advance(299);
     EXPECT_EQ(t.colour(), 0x00C000u);
@@ -144,7 +146,8 @@ TEST_F(OpeningScreen, TabMovesThroughTheEnabledLevelButtonsInOrder)
     platform::PushButton& normal = title().command(Level::Normal);
     EXPECT_EQ(normal.nextInFocusChain(), &title().command(Level::Strong));
     EXPECT_EQ(title().command(Level::Strong).nextInFocusChain(), &title().command(Level::Strongest));
-    for (int i : {0, 1, 5}) EXPECT_EQ(title().label1(i)->focusPolicy(), Qt::NoFocus);
+    using game::screens::kReadmeLink, game::screens::kTitleName, game::screens::kTitleRules;
+    for (int i : {kTitleName, kTitleRules, kReadmeLink}) EXPECT_EQ(title().label1(i)->focusPolicy(), Qt::NoFocus);
     for (int i : {0, 1, 2}) EXPECT_EQ(title().youso(i).focusPolicy(), Qt::NoFocus);
 }
 

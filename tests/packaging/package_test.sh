@@ -2,7 +2,7 @@
 # The Debian package holds the program, its readme, the sound pack, the launcher, the desktop entry, the
 # icons, the metainfo, the manual pages and the changelog where a game's files belong, declares what it
 # needs, passes lintian without an error or a warning, matches what cmake --install lays out, and starts.
-# usage: package_test.sh CPACK CMAKE BUILD_DIR SOURCE_DIR
+# usage: package_test.sh CPACK CMAKE BUILD_DIR SOURCE_DIR SOUND...
 set -euo pipefail
 # The readme's file name is Japanese: the archive writer needs a UTF-8 locale to store it.
 export LC_ALL=C.UTF-8
@@ -10,10 +10,8 @@ CPACK=$1
 CMAKE=$2
 BUILD=$3
 SOURCE=$4
+SOUNDS=("${@:5}")
 source "$BUILD/packaging/layout.sh"
-
-SOUNDS=(openmu2.mp3 yakyuban_01.mp3 "fc(mario3_tijou).mp3" battle03.mid ki_kansei.mp3 wahaha.mp3 zannen.mp3
-        mario_clear.mid "fc(mario3_world_clear).mid" boss07.mid)
 
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tamaroku-package.XXXXXX")
 XVFB_PID=

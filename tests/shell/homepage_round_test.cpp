@@ -2,6 +2,7 @@
 // the judging, the cheer, the blinking result and the ending roll, and leaves the match exactly as it was.
 
 #include "OpenerFixture.h"
+#include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
 #include "screens/GameScreen.h"
@@ -16,10 +17,9 @@ namespace {
 using game::Level;
 using game::PlayMode;
 
-// With every random number 0 the computer always shows slot 3, which the player's slot 1 beats.
-constexpr int kCpuSlot = game::kCpuFirstSlot;
-constexpr int kWinningSlot = 1;
-static_assert(game::cpuSlotThatLoses(kWinningSlot) == kCpuSlot);
+// With every random number 0 the computer always shows its Paper, which the player's Scissors beat.
+constexpr int kCpuSlot = game::kCpuPaper;
+constexpr int kWinningSlot = game::kPlayerScissors;
 
 class HomepageDuringMatch : public OpenerFixture {
 protected:
@@ -27,9 +27,7 @@ protected:
 
     int slotOf(const platform::PictureBox* display)
     {
-        for (int slot = 0; slot < game::kSlotCount; ++slot)
-            if (display->picture() == board().youso[static_cast<size_t>(slot)]->picture()) return slot;
-        return -1;
+        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
     }
 
     // Everything of the match that a player could see, hear or wait for.
@@ -90,7 +88,8 @@ protected:
     // Plays one round to a player point, clicking the homepage button at each of its moments.
     void winRound()
     {
-        const int total = board().ten[0]->text().toInt() + board().ten[2]->text().toInt();
+        const int total =
+            board().ten[game::kCpuScore]->text().toInt() + board().ten[game::kPlayerScore]->text().toInt();
         const game::round::LevelRules rules = game::round::levelRules(world->screen()->level());
         GameWorld::click(board().go);
         clickHomepage("the start click");
@@ -149,9 +148,9 @@ TEST_F(HomepageDuringMatch, ThroughAWonNormalMatchAndItsBlinkingResult)
     world->open(Level::Normal);
     for (int point = 1; point <= 5; ++point) {
         ASSERT_NO_FATAL_FAILURE(winRound());
-        ASSERT_EQ(board().ten[2]->text(), QString::number(point));
+        ASSERT_EQ(board().ten[game::kPlayerScore]->text(), QString::number(point));
     }
-    EXPECT_EQ(board().ten[8]->text(), QStringLiteral("私の勝ち"));
+    EXPECT_EQ(board().ten[game::kPlayerReach]->text(), QStringLiteral("私の勝ち"));
     for (int blink = 0; blink < 4; ++blink) {
         world->clock.advance(game::round::kSyouriMs / 2);
         clickHomepage("the blinking result");
@@ -166,7 +165,7 @@ TEST_F(HomepageDuringMatch, ThroughAWonStrongestMatchAndItsEndingRoll)
     world->open(Level::Strongest);
     for (int point = 1; point <= 5; ++point) {
         ASSERT_NO_FATAL_FAILURE(winRound());
-        ASSERT_EQ(board().ten[2]->text(), QString::number(point));
+        ASSERT_EQ(board().ten[game::kPlayerScore]->text(), QString::number(point));
     }
     ASSERT_TRUE(world->board().endingT->enabled());
     for (int tick = 1; tick <= 250; ++tick) {

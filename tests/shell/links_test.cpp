@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(windows));
     }
 
-    void clickReadme() { GameWorld::click(world->title().label1(5)); }
+    void clickReadme() { GameWorld::click(world->title().label1(game::screens::kReadmeLink)); }
 
     const QString windows = tempPath(QStringLiteral("Windows フォルダ"));
 };
@@ -45,7 +45,7 @@ TEST_F(ScreenLinks, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
     EXPECT_TRUE(QFileInfo(readmeBesideProgram()).isFile()) << "the build places the readme beside the program";
 
     clickReadme();
-    world->title().onLabel1Click(5);
+    world->title().onLabel1Click(game::screens::kReadmeLink);
     calls = opener.waitForCalls(3);
     ASSERT_EQ(calls.size(), 3u);
     for (const OpenerCall& call : calls) EXPECT_EQ(call.arguments, std::vector<std::string>{readme});
@@ -80,8 +80,8 @@ TEST_F(ScreenLinks, AWindowsFolderThatDoesNotExistOpensNothing)
 
 TEST_F(ScreenLinks, TheTitleAndTheRulesOpenNothing)
 {
-    GameWorld::click(world->title().label1(0));
-    GameWorld::click(world->title().label1(1));
+    GameWorld::click(world->title().label1(game::screens::kTitleName));
+    GameWorld::click(world->title().label1(game::screens::kTitleRules));
     for (int index : {0, 1, 2, 3, 4}) world->title().onLabel1Click(index);
     EXPECT_EQ(world->title().text1().text(), QStringLiteral("Text1"));
     EXPECT_TRUE(opener.calls().empty());
@@ -99,12 +99,12 @@ TEST_F(ScreenLinks, AScreenReaderOpensTheReadmeByTheLinksPressAndNothingByTheOth
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(element);
         return iface && iface->actionInterface() ? iface->actionInterface() : nullptr;
     };
-    for (int index : {0, 1}) {
+    for (int index : {game::screens::kTitleName, game::screens::kTitleRules}) {
         QAccessibleActionInterface* actions = actionsOf(world->title().label1(index));
         ASSERT_NE(actions, nullptr);
         EXPECT_TRUE(actions->actionNames().isEmpty());
     }
-    QAccessibleActionInterface* link = actionsOf(world->title().label1(5));
+    QAccessibleActionInterface* link = actionsOf(world->title().label1(game::screens::kReadmeLink));
     ASSERT_NE(link, nullptr);
     ASSERT_EQ(link->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     link->doAction(QAccessibleActionInterface::pressAction());
