@@ -153,7 +153,7 @@ ROUND_BEFORE=
 # the start button. Sets POINT to "player" or "cpu", ROUNDS to the rounds played.
 play_until_point() {
   local start_by=${1:-click}
-  local file started elapsed pick=0
+  local file point_file started elapsed pick=0
   ROUND_BEFORE=$(shot "$NORMAL" before-round)
   go_shown "$ROUND_BEFORE" || fail "the start button is not shown before the round"
   started=$(now_ms)
@@ -194,14 +194,17 @@ play_until_point() {
       continue
     fi
     keep "$file" "round$ROUNDS-point"
+    point_file=$file
     if score_changed "$ROUND_BEFORE" "$file" "$BOX_PLAYER_SCORE"; then POINT=player; else POINT=cpu; fi
     if [ "$POINT" = player ] && score_changed "$ROUND_BEFORE" "$file" "$BOX_CPU_SCORE"; then
       fail "both scores changed at one point"
     fi
     file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" go_shown) || fail "the start button did not come back after the point"
     displays_filled "$file" || fail "the hands left the displays after the point"
+    # The point, the start button and the cheer come in one step, and the cheer stays 2 s or more: a
+    # machine that stalls the screenshots for longer may show it only in the point's own screenshot.
     if [ "$POINT" = player ]; then
-      cheer_shown "$file" || fail "the cheer picture is not shown after the player's point"
+      cheer_shown "$point_file" || cheer_shown "$file" || fail "the cheer picture is not shown after the player's point"
     fi
     return 0
   done
