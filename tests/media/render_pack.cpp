@@ -6,7 +6,7 @@
 
 #include "EngineHarness.h"
 #include "media/MciError.h"
-#include "media/Mixer.h"
+#include "media/mix/Mixer.h"
 #include "sound/Inventory.h"
 
 #include <cstdio>
