@@ -39,6 +39,12 @@ int AudioEngine::play(const std::string& name)
     return Ok;
 }
 
+const PlaybackControl* AudioEngine::playback(const std::string& name) const
+{
+    const auto found = m_playbacks.find(name);
+    return found == m_playbacks.end() ? nullptr : found->second.get();
+}
+
 int AudioEngine::close(const std::string& name)
 {
     const auto found = m_playbacks.find(name);

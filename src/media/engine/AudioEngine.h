@@ -19,9 +19,6 @@
 #include <string>
 
 namespace media {
-namespace testing {
-class EngineProbe;
-}
 
 class AudioEngine final : public Engine {
 public:
@@ -43,9 +40,15 @@ public:
     // destroying this engine. Thread-safety: the user-interface thread only.
     bool shutdown(std::chrono::milliseconds limit);
 
-private:
-    friend class testing::EngineProbe;  // how tests render the mix, wait for the worker and read the state
+    // The playback of `name` as it stands (its state, and why it failed), or nullptr when it is not open.
+    // Thread-safety: the user-interface thread only.
+    const PlaybackControl* playback(const std::string& name) const;
+    // The parts, for whoever watches the engine at work (the tests' probe, the benchmark): the worker, and
+    // the mix, which only a caller that stands in for the audio thread may render (a manual output's).
+    const Worker& worker() const { return m_worker; }
+    Mixer& mixer() { return m_mixer; }
 
+private:
     Mixer m_mixer;  // outlives the worker, which stops the output before it goes
     Worker m_worker;
     std::map<std::string, std::shared_ptr<PlaybackControl>> m_playbacks;
