@@ -27,54 +27,78 @@ public:
 
     bool read(MidiEventSink& sink)
     {
-        MidiEvent& e = m_event;
         int running = 0;
         while (m_pos < m_end) {
-            std::uint32_t delta = 0;
-            if (!varlen(delta)) return false;
-            e.tick += delta;
-            if (e.tick > kMaxTicks) return false;
-            if (m_pos >= m_end) return false;
-            int status = *m_pos;
-            if (status < 0x80) {
-                if (running == 0) return false;  // data byte with no status to run on
-                status = running;
-            } else {
-                ++m_pos;
-            }
-            e.status = status;
-            e.data1 = e.data2 = e.meta = 0;
-            e.data = nullptr;
-            e.length = 0;
-            if (status < 0xF0) {
-                running = status;
-                const int length = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-                for (int i = 0; i < length; ++i) {
-                    if (m_pos >= m_end || *m_pos >= 0x80) return false;
-                    (i == 0 ? e.data1 : e.data2) = *m_pos++;
-                }
-                if (!sink.event(e)) return false;
+            if (!readDeltaTime() || !readStatus(running)) return false;
+            if (m_event.status < 0xF0) {
+                if (!readChannelData() || !sink.event(m_event)) return false;
                 continue;
             }
-            running = 0;  // system exclusive and meta events cancel running status
-            if (status == 0xFF) {
-                if (m_pos >= m_end || *m_pos >= 0x80) return false;
-                e.meta = *m_pos++;
-            } else if (status != 0xF0) {
-                return false;  // 0xF7 escapes and system messages have no place in a file
-            }
-            if (!varlen(e.length) || e.length > static_cast<std::size_t>(m_end - m_pos)) return false;
-            e.data = m_pos;
-            m_pos += e.length;
-            if (status == 0xFF && !metaIsWellFormed(e)) return false;
-            if (!sink.event(e)) return false;
-            if (e.meta == 0x2F) break;  // end of track: whatever follows in the chunk is ignored
+            if (!readMetaOrSysex() || !sink.event(m_event)) return false;
+            if (m_event.meta == 0x2F) break;  // end of track: whatever follows in the chunk is ignored
         }
-        sink.trackEnd(e.track, e.tick);  // a track may end with its chunk instead of an end-of-track event
+        sink.trackEnd(m_event.track, m_event.tick);  // a track may end with its chunk instead of an end-of-track event
         return true;
     }
 
 private:
+    // The delta time before the next event, added to the event's tick.
+    bool readDeltaTime()
+    {
+        std::uint32_t delta = 0;
+        if (!varlen(delta)) return false;
+        m_event.tick += delta;
+        return m_event.tick <= kMaxTicks;
+    }
+
+    // The event's status byte, or the running status before a data byte; the event's other fields cleared.
+    bool readStatus(int& running)
+    {
+        if (m_pos >= m_end) return false;
+        int status = *m_pos;
+        if (status < 0x80) {
+            if (running == 0) return false;  // data byte with no status to run on
+            status = running;
+        } else {
+            ++m_pos;
+        }
+        MidiEvent& e = m_event;
+        e.status = status;
+        e.data1 = e.data2 = e.meta = 0;
+        e.data = nullptr;
+        e.length = 0;
+        running = status < 0xF0 ? status : 0;  // system exclusive and meta events cancel running status
+        return true;
+    }
+
+    // A channel message's one or two data bytes.
+    bool readChannelData()
+    {
+        const int kind = m_event.status & 0xF0;
+        const int length = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        for (int i = 0; i < length; ++i) {
+            if (m_pos >= m_end || *m_pos >= 0x80) return false;
+            (i == 0 ? m_event.data1 : m_event.data2) = *m_pos++;
+        }
+        return true;
+    }
+
+    // A meta event's type, or a system exclusive message, and the data that follows its length.
+    bool readMetaOrSysex()
+    {
+        MidiEvent& e = m_event;
+        if (e.status == 0xFF) {
+            if (m_pos >= m_end || *m_pos >= 0x80) return false;
+            e.meta = *m_pos++;
+        } else if (e.status != 0xF0) {
+            return false;  // 0xF7 escapes and system messages have no place in a file
+        }
+        if (!varlen(e.length) || e.length > static_cast<std::size_t>(m_end - m_pos)) return false;
+        e.data = m_pos;
+        m_pos += e.length;
+        return e.status != 0xFF || metaIsWellFormed(e);
+    }
+
     bool varlen(std::uint32_t& value)
     {
         value = 0;
