@@ -5,6 +5,19 @@
 #include <cstring>
 
 namespace media {
+namespace {
+
+// Adds `count` samples of one source to the mix. A corrupt MP3 frame can decode to a hundred times full
+// scale: no one source may go past it.
+void addClamped(float* out, const float* samples, std::size_t count)
+{
+    for (std::size_t s = 0; s < count; ++s) {
+        const float sample = samples[s];
+        out[s] += std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+    }
+}
+
+}  // namespace
 
 Mixer::Mixer()
 {
@@ -72,6 +85,18 @@ void Mixer::flushRetired()
     }
 }
 
+std::size_t Mixer::fadeOut(Voice& voice, float* samples, std::size_t frames)
+{
+    for (std::size_t f = 0; f < frames; ++f) {
+        if (voice.m_fadeLeft == 0) return f;
+        const float gain = static_cast<float>(voice.m_fadeLeft) / kBlockFrames;
+        samples[2 * f] *= gain;
+        samples[2 * f + 1] *= gain;
+        --voice.m_fadeLeft;
+    }
+    return frames;
+}
+
 void Mixer::renderBlock(float* out, std::size_t frames)
 {
     std::memset(out, 0, frames * 2 * sizeof(float));
@@ -83,29 +108,16 @@ void Mixer::renderBlock(float* out, std::size_t frames)
         std::size_t got = voice.render(m_scratch.data(), frames);
         bool ended = got < frames;
         if (voice.m_fadeLeft >= 0) {
-            for (std::size_t f = 0; f < got; ++f) {
-                if (voice.m_fadeLeft == 0) {
-                    got = f;
-                    break;
-                }
-                const float gain = static_cast<float>(voice.m_fadeLeft) / kBlockFrames;
-                m_scratch[2 * f] *= gain;
-                m_scratch[2 * f + 1] *= gain;
-                --voice.m_fadeLeft;
-            }
+            got = fadeOut(voice, m_scratch.data(), got);
             if (voice.m_fadeLeft == 0) ended = true;
         }
-        // A corrupt MP3 frame can decode to a hundred times full scale: no one source may go past it.
-        for (std::size_t s = 0; s < 2 * got; ++s) {
-            const float sample = m_scratch[s];
-            out[s] += std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
-        }
-        if (ended) {
-            if (!closing) voice.control().status.store(PlaybackStatus::Finished, std::memory_order_release);
-            retire(i);
-        } else {
+        addClamped(out, m_scratch.data(), 2 * got);
+        if (!ended) {
             ++i;
+            continue;
         }
+        if (!closing) voice.control().status.store(PlaybackStatus::Finished, std::memory_order_release);
+        retire(i);
     }
     m_limiter.process(out, frames);
 }

@@ -44,6 +44,9 @@ public:
 private:
     void adopt();
     void renderBlock(float* out, std::size_t frames);
+    // Fades a closing voice's `frames` of `samples` out, by one step a frame from its last gain; returns
+    // the frames left before the fade's end.
+    static std::size_t fadeOut(Voice& voice, float* samples, std::size_t frames);
     void retire(std::size_t index);
     void flushRetired();
 
