@@ -150,113 +150,123 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Re
     why = Refusal::LoadWhole;
     std::unique_ptr<SoundfontIndex> index(new SoundfontIndex);
     index->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const int fd = index->m_fd;
     struct stat status{};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    if (index->m_fd < 0 || ::fstat(index->m_fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
 
+    Lists lists;
+    std::array<std::uint64_t, kRecordLists> at{};
+    why = index->findLists(static_cast<std::uint64_t>(status.st_size), lists);
+    if (why == Refusal::None) why = index->sizeRecords(lists, at);
+    if (why != Refusal::None) return nullptr;
+    why = Refusal::LoadWhole;
+    if (!index->readVersion(lists) || !index->findSamples(lists) || !index->readRecords(at) || !index->check())
+        return nullptr;
+    why = Refusal::None;
+    return index;
+}
+
+// The RIFF form and its three lists, in the order the format gives them; only their places are read here.
+SoundfontIndex::Refusal SoundfontIndex::findLists(std::uint64_t fileSize, Lists& lists) const
+{
     ChunkHeader riff;
     char form[4];
-    if (!readHeader(fd, 0, fileSize, riff) || !riff.is("RIFF") || !readAt(fd, 8, form, 4) ||
+    if (!readHeader(m_fd, 0, fileSize, riff) || !riff.is("RIFF") || !readAt(m_fd, 8, form, 4) ||
         std::memcmp(form, "sfbk", 4) != 0)
-        return nullptr;
+        return Refusal::LoadWhole;
     const std::uint64_t riffEnd = 8 + std::uint64_t{riff.size};
-
-    // The three lists, in the order the format gives them; only their places are read here.
     std::uint64_t pos = 12;
-    std::array<std::uint64_t, 3> body{};
-    std::array<std::uint64_t, 3> bodyEnd{};
-    const char* lists[] = {"INFO", "sdta", "pdta"};
+    const char* names[] = {"INFO", "sdta", "pdta"};
     for (int i = 0; i < 3; ++i) {
         ChunkHeader list;
         char type[4];
-        if (!readHeader(fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 || !readAt(fd, pos + 8, type, 4) ||
-            std::memcmp(type, lists[i], 4) != 0)
-            return nullptr;
+        if (!readHeader(m_fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 ||
+            !readAt(m_fd, pos + 8, type, 4) || std::memcmp(type, names[i], 4) != 0)
+            return Refusal::LoadWhole;
         // The INFO list is a few text fields, none over 64 KiB: one far longer is built to be allocated,
         // and FluidSynth's own loader would read it whole.
-        if (i == 0 && list.size > kMaxInfoBytes) {
-            why = Refusal::BeyondLimits;
-            return nullptr;
-        }
-        body[i] = pos + 12;
-        bodyEnd[i] = pos + 8 + list.size;
+        if (i == 0 && list.size > kMaxInfoBytes) return Refusal::BeyondLimits;
+        lists.body[i] = pos + 12;
+        lists.end[i] = pos + 8 + list.size;
         pos += 8 + padded(list.size);
     }
+    return Refusal::None;
+}
 
-    // pdta: the nine record lists, in order, each within its limit before a byte of it is read.
-    struct Want {
-        const char* id;
-        std::size_t width;
-        std::size_t limit;  // records, the terminal one included
-        Records* records;
-    };
-    SoundfontIndex& x = *index;
-    const Want wants[] = {{"phdr", kPhdr, kMaxSoundfontPresets + 1, &x.m_phdr},
-                          {"pbag", kBag, kMaxSoundfontZones + 1, &x.m_pbag},
-                          {"pmod", kMod, kMaxRecords, &x.m_pmod},
-                          {"pgen", kGen, kMaxRecords, &x.m_pgen},
-                          {"inst", kInst, kMaxSoundfontInstruments + 1, &x.m_inst},
-                          {"ibag", kBag, kMaxSoundfontZones + 1, &x.m_ibag},
-                          {"imod", kMod, kMaxRecords, &x.m_imod},
-                          {"igen", kGen, kMaxRecords, &x.m_igen},
-                          {"shdr", kShdr, kMaxSoundfontSamples + 1, &x.m_shdr}};
-    std::array<std::uint64_t, std::size(wants)> at{};
-    std::uint64_t next = body[2];
-    for (std::size_t i = 0; i < std::size(wants); ++i) {
+std::array<SoundfontIndex::RecordList, SoundfontIndex::kRecordLists> SoundfontIndex::recordLists()
+{
+    return {{{"phdr", kPhdr, kMaxSoundfontPresets + 1, &m_phdr},
+             {"pbag", kBag, kMaxSoundfontZones + 1, &m_pbag},
+             {"pmod", kMod, kMaxRecords, &m_pmod},
+             {"pgen", kGen, kMaxRecords, &m_pgen},
+             {"inst", kInst, kMaxSoundfontInstruments + 1, &m_inst},
+             {"ibag", kBag, kMaxSoundfontZones + 1, &m_ibag},
+             {"imod", kMod, kMaxRecords, &m_imod},
+             {"igen", kGen, kMaxRecords, &m_igen},
+             {"shdr", kShdr, kMaxSoundfontSamples + 1, &m_shdr}}};
+}
+
+// pdta: the nine record lists, in order, each within its limit before a byte of it is read; `at` gets
+// where each one's records begin.
+SoundfontIndex::Refusal SoundfontIndex::sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at)
+{
+    const auto wants = recordLists();
+    std::uint64_t next = lists.body[2];
+    for (std::size_t i = 0; i < wants.size(); ++i) {
         ChunkHeader sub;
-        const Want& want = wants[i];
-        if (!readHeader(fd, next, bodyEnd[2], sub) || !sub.is(want.id) || sub.size == 0 || sub.size % want.width != 0)
-            return nullptr;
-        if (sub.size / want.width > want.limit) {
-            why = Refusal::BeyondLimits;
-            return nullptr;
-        }
+        const RecordList& want = wants[i];
+        if (!readHeader(m_fd, next, lists.end[2], sub) || !sub.is(want.id) || sub.size == 0 ||
+            sub.size % want.width != 0)
+            return Refusal::LoadWhole;
+        if (sub.size / want.width > want.limit) return Refusal::BeyondLimits;
         want.records->width = want.width;
         at[i] = next + 8;
         want.records->bytes.resize(sub.size);  // within the limit, and inside the file
         next += 8 + padded(sub.size);
     }
+    return Refusal::None;
+}
 
-    // INFO: a version 2 file (3 is compressed samples). The version comes first in any real file; a
-    // list that does not give it early is not walked any further, whatever size it declares.
-    bool version2 = false;
-    std::uint64_t infoAt = body[0];
-    for (int chunk = 0; chunk < kInfoChunksRead && infoAt < bodyEnd[0] && !version2; ++chunk) {
+// INFO: a version 2 file (3 is compressed samples). The version comes first in any real file; a list
+// that does not give it early is not walked any further, whatever size it declares.
+bool SoundfontIndex::readVersion(const Lists& lists)
+{
+    std::uint64_t infoAt = lists.body[0];
+    for (int chunk = 0; chunk < kInfoChunksRead && infoAt < lists.end[0]; ++chunk) {
         ChunkHeader sub;
-        if (!readHeader(fd, infoAt, bodyEnd[0], sub)) return nullptr;
-        if (sub.is("ifil")) {
-            if (sub.size != 4 || !readAt(fd, infoAt + 8, index->m_version.data(), 4)) return nullptr;
-            if (le16(index->m_version.data()) != 2) return nullptr;
-            version2 = true;
-        }
+        if (!readHeader(m_fd, infoAt, lists.end[0], sub)) return false;
+        if (sub.is("ifil"))
+            return sub.size == 4 && readAt(m_fd, infoAt + 8, m_version.data(), 4) && le16(m_version.data()) == 2;
         infoAt += 8 + padded(sub.size);
     }
-    if (!version2) return nullptr;
+    return false;
+}
 
-    // sdta: 16-bit samples alone; a 24-bit file's low bytes are loaded whole.
+// sdta: 16-bit samples alone; a 24-bit file's low bytes are loaded whole.
+bool SoundfontIndex::findSamples(const Lists& lists)
+{
     bool haveSamples = false;
-    for (std::uint64_t from = body[1]; from < bodyEnd[1];) {
+    for (std::uint64_t from = lists.body[1]; from < lists.end[1];) {
         ChunkHeader sub;
-        if (!readHeader(fd, from, bodyEnd[1], sub)) return nullptr;
-        if (sub.is("sm24")) return nullptr;
+        if (!readHeader(m_fd, from, lists.end[1], sub) || sub.is("sm24")) return false;
         if (sub.is("smpl")) {
-            if (haveSamples || sub.size % 2 != 0) return nullptr;
+            if (haveSamples || sub.size % 2 != 0) return false;
             haveSamples = true;
-            index->m_sampleOffset = from + 8;
-            index->m_sampleFrames = sub.size / 2;
+            m_sampleOffset = from + 8;
+            m_sampleFrames = sub.size / 2;
         }
         from += 8 + padded(sub.size);
     }
-    if (!haveSamples) return nullptr;
+    return haveSamples;
+}
 
-    for (std::size_t i = 0; i < std::size(wants); ++i) {
+bool SoundfontIndex::readRecords(const std::array<std::uint64_t, kRecordLists>& at)
+{
+    const auto wants = recordLists();
+    for (std::size_t i = 0; i < wants.size(); ++i) {
         Records& records = *wants[i].records;
-        if (!readAt(fd, at[i], records.bytes.data(), records.bytes.size())) return nullptr;
+        if (!readAt(m_fd, at[i], records.bytes.data(), records.bytes.size())) return false;
     }
-    if (!index->check()) return nullptr;
-    why = Refusal::None;
-    return index;
+    return true;
 }
 
 // The lists point into each other in order, every instrument and sample named exists, and every sample
@@ -334,49 +344,81 @@ SoundfontIndex::Written SoundfontIndex::copyLevel(const Level& level, const std:
     return out;
 }
 
+// Which samples' frames a part holds, of the original: `first` to `last`, excluded.
+struct SoundfontIndex::Range {
+    std::uint32_t first, last;
+};
+
 SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
 {
     // Presets, then the instruments their zones name, then the samples those instruments' zones name
     // (with the other half of a stereo pair).
-    const std::size_t presets = m_phdr.count() - 1;
     Keep keepInst(m_inst.count() - 1);
     Keep keepSample(m_shdr.count() - 1);
-    std::vector<std::size_t> keptPresets;
-    for (std::size_t p = 0; p < presets; ++p) {
-        const std::uint16_t program = le16(m_phdr.at(p) + 20);
-        if (program >= programs.size() || !programs.test(program)) continue;
-        keptPresets.push_back(p);
-        for (std::size_t bag = le16(m_phdr.at(p) + 24); bag < le16(m_phdr.at(p + 1) + 24); ++bag) {
-            for (std::size_t g = le16(m_pbag.at(bag)); g < le16(m_pbag.at(bag + 1)); ++g) {
-                if (le16(m_pgen.at(g)) == kInstrumentGen) keepInst.mark(le16(m_pgen.at(g) + 2));
-            }
-        }
-    }
-    for (std::size_t i = 0; i + 1 < m_inst.count(); ++i) {
-        if (!keepInst.kept(i)) continue;
-        for (std::size_t bag = le16(m_inst.at(i) + 20); bag < le16(m_inst.at(i + 1) + 20); ++bag) {
-            for (std::size_t g = le16(m_ibag.at(bag)); g < le16(m_ibag.at(bag + 1)); ++g) {
-                if (le16(m_igen.at(g)) == kSampleGen) keepSample.mark(le16(m_igen.at(g) + 2));
-            }
-        }
-    }
-    for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
-        const std::uint16_t link = le16(m_shdr.at(s) + 42);
-        if (keepSample.kept(s) && (le16(m_shdr.at(s) + 44) & kLinkedTypes) != 0 && link + 1u < m_shdr.count())
-            keepSample.mark(link);
-    }
+    const std::vector<std::size_t> keptPresets = markPresets(programs, keepInst);
+    markSamples(keepInst, keepSample);
     keepInst.number();
     keepSample.number();
 
     SoundfontPart part;
     part.m_fd = m_fd;
     part.m_presets = keptPresets.size();
+    const std::vector<Range> merged = sampleRanges(keepSample, part);
+    const std::vector<std::uint64_t> placed = placeStretches(merged, part);
+    const std::vector<unsigned char> shdr = movedSampleHeaders(keepSample, merged, placed, part);
 
-    // The sample data: each kept sample with the frames around it, as stretches of the original; where
-    // samples share data (or their surrounding frames overlap), their stretches are one, copied once.
-    struct Range {
-        std::uint32_t first, last;  // frames of the original, last excluded
-    };
+    // The preset data: each kept header with its zones, generators and modulators, renumbered.
+    std::vector<std::size_t> keptInsts;
+    for (std::size_t i = 0; i + 1 < m_inst.count(); ++i) {
+        if (keepInst.kept(i)) keptInsts.push_back(i);
+    }
+    const Written presetLevel = copyLevel({m_phdr, 24, m_pbag, m_pgen, m_pmod, kInstrumentGen}, keptPresets, keepInst);
+    const Written instrumentLevel = copyLevel({m_inst, 20, m_ibag, m_igen, m_imod, kSampleGen}, keptInsts, keepSample);
+    writeFile(part, presetLevel, instrumentLevel, shdr);
+    return part;
+}
+
+void SoundfontIndex::markNamed(const Level& level, std::size_t header, Keep& keep)
+{
+    const Records& headers = level.headers;
+    for (std::size_t bag = le16(headers.at(header) + level.bagField);
+         bag < le16(headers.at(header + 1) + level.bagField); ++bag) {
+        for (std::size_t g = le16(level.bags.at(bag)); g < le16(level.bags.at(bag + 1)); ++g) {
+            if (le16(level.gens.at(g)) == level.renumber) keep.mark(le16(level.gens.at(g) + 2));
+        }
+    }
+}
+
+std::vector<std::size_t> SoundfontIndex::markPresets(const ProgramSet& programs, Keep& keepInst) const
+{
+    std::vector<std::size_t> kept;
+    const Level presets{m_phdr, 24, m_pbag, m_pgen, m_pmod, kInstrumentGen};
+    for (std::size_t p = 0; p + 1 < m_phdr.count(); ++p) {
+        const std::uint16_t program = le16(m_phdr.at(p) + 20);
+        if (program >= programs.size() || !programs.test(program)) continue;
+        kept.push_back(p);
+        markNamed(presets, p, keepInst);
+    }
+    return kept;
+}
+
+void SoundfontIndex::markSamples(const Keep& keepInst, Keep& keepSample) const
+{
+    const Level instruments{m_inst, 20, m_ibag, m_igen, m_imod, kSampleGen};
+    for (std::size_t i = 0; i + 1 < m_inst.count(); ++i) {
+        if (keepInst.kept(i)) markNamed(instruments, i, keepSample);
+    }
+    for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
+        const std::uint16_t link = le16(m_shdr.at(s) + 42);
+        if (keepSample.kept(s) && (le16(m_shdr.at(s) + 44) & kLinkedTypes) != 0 && link + 1u < m_shdr.count())
+            keepSample.mark(link);
+    }
+}
+
+// Each kept sample with the frames around it; where samples share data (or their surrounding frames
+// overlap), their ranges are one, to be copied once. In the order of the original.
+std::vector<SoundfontIndex::Range> SoundfontIndex::sampleRanges(const Keep& keepSample, SoundfontPart& part) const
+{
     std::vector<Range> ranges;
     for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
         if (!keepSample.kept(s)) continue;
@@ -395,16 +437,29 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
         else
             merged.push_back(r);
     }
+    return merged;
+}
+
+// The part's sample data: the ranges as stretches of the original, one after the other; returns where
+// each begins in the part, in frames.
+std::vector<std::uint64_t> SoundfontIndex::placeStretches(const std::vector<Range>& merged, SoundfontPart& part) const
+{
     std::uint64_t frames = 0;
-    std::vector<std::uint64_t> placed;  // where each merged stretch begins in the part, in frames
+    std::vector<std::uint64_t> placed;
     for (const Range& r : merged) {
         placed.push_back(frames);
         part.m_data.push_back({0, std::uint64_t{r.last - r.first} * 2, m_sampleOffset + std::uint64_t{r.first} * 2});
         frames += r.last - r.first;
     }
     part.m_sampleBytes = frames * 2;
+    return placed;
+}
 
-    // The kept samples' headers, moved to where their stretch lies.
+// The kept samples' headers, moved to where their stretch lies, and the terminal one.
+std::vector<unsigned char> SoundfontIndex::movedSampleHeaders(const Keep& keepSample, const std::vector<Range>& merged,
+                                                              const std::vector<std::uint64_t>& placed,
+                                                              SoundfontPart& part) const
+{
     std::vector<unsigned char> shdr;
     for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
         if (!keepSample.kept(s)) continue;
@@ -424,16 +479,13 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     }
     const unsigned char* eos = m_shdr.at(m_shdr.count() - 1);
     shdr.insert(shdr.end(), eos, eos + kShdr);
+    return shdr;
+}
 
-    // The preset data: each kept header with its zones, generators and modulators, renumbered.
-    std::vector<std::size_t> keptInsts;
-    for (std::size_t i = 0; i + 1 < m_inst.count(); ++i) {
-        if (keepInst.kept(i)) keptInsts.push_back(i);
-    }
-    const Written presetLevel = copyLevel({m_phdr, 24, m_pbag, m_pgen, m_pmod, kInstrumentGen}, keptPresets, keepInst);
-    const Written instrumentLevel = copyLevel({m_inst, 20, m_ibag, m_igen, m_imod, kSampleGen}, keptInsts, keepSample);
-
-    // The file: RIFF, INFO with the version alone, the sample list, the preset list.
+// The file: RIFF, INFO with the version alone, the sample list, the preset list.
+void SoundfontIndex::writeFile(SoundfontPart& part, const Written& presetLevel, const Written& instrumentLevel,
+                               const std::vector<unsigned char>& shdr) const
+{
     std::vector<unsigned char>& head = part.m_head;
     const std::size_t riffSize = beginChunk(head, "RIFF");
     head.insert(head.end(), {'s', 'f', 'b', 'k'});
@@ -469,7 +521,6 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     endChunk(tail, pdtaSize);
     part.m_size = dataAt + tail.size();
     put32(head.data() + riffSize, static_cast<std::uint32_t>(part.m_size - 8));
-    return part;
 }
 
 }  // namespace media

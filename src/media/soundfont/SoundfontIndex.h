@@ -94,6 +94,27 @@ private:
     };
     bool check() const;
 
+    // The steps of open(). The places of the INFO, sdta and pdta lists' bodies, and their ends.
+    struct Lists {
+        std::array<std::uint64_t, 3> body{};
+        std::array<std::uint64_t, 3> end{};
+    };
+    // One of pdta's record lists: its chunk's name, its records' width, how many it may hold (the
+    // terminal one included) and where they go.
+    struct RecordList {
+        const char* id;
+        std::size_t width;
+        std::size_t limit;
+        Records* records;
+    };
+    static constexpr std::size_t kRecordLists = 9;
+    std::array<RecordList, kRecordLists> recordLists();
+    Refusal findLists(std::uint64_t fileSize, Lists& lists) const;
+    Refusal sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at);
+    bool readVersion(const Lists& lists);
+    bool findSamples(const Lists& lists);
+    bool readRecords(const std::array<std::uint64_t, kRecordLists>& at);
+
     class Keep;  // which records of a list are kept, and their new numbers
 
     // One level of the preset data: headers, each pointing (at `bagField`) to its first zone, each zone to
@@ -111,6 +132,21 @@ private:
     };
     // The headers `kept` of a level with their zones, pointers and the level below renumbered by `keep`.
     static Written copyLevel(const Level& level, const std::vector<std::size_t>& kept, const Keep& keep);
+
+    // The steps of part(): what it keeps, where its samples go, and the file that holds them.
+    struct Range;
+    // Marks in `keep` what the zones of `header` name by the level's `renumber` generator.
+    static void markNamed(const Level& level, std::size_t header, Keep& keep);
+    // The presets of `programs`, marking the instruments they name.
+    std::vector<std::size_t> markPresets(const ProgramSet& programs, Keep& keepInst) const;
+    // The samples the kept instruments name, and the other halves of their stereo pairs.
+    void markSamples(const Keep& keepInst, Keep& keepSample) const;
+    std::vector<Range> sampleRanges(const Keep& keepSample, SoundfontPart& part) const;
+    std::vector<std::uint64_t> placeStretches(const std::vector<Range>& merged, SoundfontPart& part) const;
+    std::vector<unsigned char> movedSampleHeaders(const Keep& keepSample, const std::vector<Range>& merged,
+                                                  const std::vector<std::uint64_t>& placed, SoundfontPart& part) const;
+    void writeFile(SoundfontPart& part, const Written& presetLevel, const Written& instrumentLevel,
+                   const std::vector<unsigned char>& shdr) const;
 
     int m_fd = -1;
     std::array<unsigned char, 4> m_version{};  // the ifil chunk's body
