@@ -23,8 +23,6 @@ public:
 
     std::size_t render(float* out, std::size_t frames) override;
 
-    int fileRate() const { return m_fileRate; }
-
 private:
     bool decodeMore();
 
