@@ -3,10 +3,10 @@
 // a bounded stretch of audio each way. A crash, a hang or a sanitizer report is a finding.
 
 #include "media/MciError.h"
-#include "media/MidiFile.h"
-#include "media/MidiVoice.h"
-#include "media/Mp3Voice.h"
-#include "media/SynthPool.h"
+#include "media/midi/MidiFile.h"
+#include "media/midi/MidiVoice.h"
+#include "media/midi/SynthPool.h"
+#include "media/mp3/Mp3Voice.h"
 
 #include <array>
 #include <cmath>

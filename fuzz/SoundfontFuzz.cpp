@@ -3,9 +3,9 @@
 // it holds is rendered for a moment. A crash, a hang, a sanitizer report or an allocation past the
 // fuzzer's limit is a finding.
 
-#include "media/FluidSynthLibrary.h"
-#include "media/SoundfontIndex.h"
-#include "media/Synth.h"
+#include "media/midi/FluidSynthLibrary.h"
+#include "media/midi/Synth.h"
+#include "media/soundfont/SoundfontIndex.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

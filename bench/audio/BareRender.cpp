@@ -1,6 +1,6 @@
 #include "BareRender.h"
 
-#include "media/Synth.h"
+#include "media/midi/Synth.h"
 
 #include <fluidsynth.h>
 #include <mpg123.h>

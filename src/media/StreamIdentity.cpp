@@ -1,6 +1,6 @@
 #include "media/StreamIdentity.h"
 
-#include "media/SdlLibrary.h"
+#include "media/output/SdlLibrary.h"
 
 #include <utility>
 

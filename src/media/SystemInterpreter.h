@@ -1,9 +1,9 @@
 #pragma once
 // The interpreter the program installs at start: command parsing over the process's audio engine.
 
-#include "media/AudioEngine.h"
-#include "media/CommandInterpreter.h"
 #include "media/Interpreter.h"
+#include "media/command/CommandInterpreter.h"
+#include "media/engine/AudioEngine.h"
 
 namespace media {
 

@@ -1,7 +1,6 @@
 #include "testing/EngineProbe.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace media::testing {
 namespace {
@@ -13,82 +12,45 @@ constexpr auto kConditionRecheck = std::chrono::milliseconds(10);
 
 PlaybackStatus EngineProbe::status(const std::string& name) const
 {
-    const auto found = m_engine.m_playbacks.find(name);
-    return found == m_engine.m_playbacks.end() ? PlaybackStatus::NotOpen
-                                               : found->second->status.load(std::memory_order_acquire);
+    const PlaybackControl* playback = m_engine.playback(name);
+    return playback == nullptr ? PlaybackStatus::NotOpen : playback->status.load(std::memory_order_acquire);
 }
 
 int EngineProbe::workerError(const std::string& name) const
 {
-    const auto found = m_engine.m_playbacks.find(name);
-    return found == m_engine.m_playbacks.end() ? 0 : found->second->error.load();
+    const PlaybackControl* playback = m_engine.playback(name);
+    return playback == nullptr ? 0 : playback->error.load();
 }
 
-void EngineProbe::waitIdle() const
-{
-    Worker& worker = m_engine.m_worker;
-    std::unique_lock lock(worker.m_mutex);
-    worker.m_round.wait(lock, [&worker] { return worker.m_started && worker.m_handled == worker.m_submitted.load(); });
-}
+void EngineProbe::waitIdle() const { m_engine.worker().waitIdle(); }
 
 bool EngineProbe::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) const
 {
-    // The condition is looked at without the lock (it may ask the worker things that take it), and may
-    // turn true on the audio thread, which does not notify: look again at least every kConditionRecheck.
-    Worker& worker = m_engine.m_worker;
+    // The condition is looked at without waiting on the worker (it may ask the worker things), and may
+    // turn true on the audio thread, which does not wake anyone: look again at least every kConditionRecheck.
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (condition()) return true;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
-        std::unique_lock lock(worker.m_mutex);
-        worker.m_round.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kConditionRecheck, deadline - now));
+        m_engine.worker().waitRound(std::min<std::chrono::steady_clock::duration>(kConditionRecheck, deadline - now));
     }
 }
 
-void EngineProbe::render(float* out, std::size_t frames) const { m_engine.m_mixer.render(out, frames); }
+void EngineProbe::render(float* out, std::size_t frames) const { m_engine.mixer().render(out, frames); }
 
-int EngineProbe::sampleRate() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_rate;
-}
+int EngineProbe::sampleRate() const { return m_engine.worker().output().sampleRate(); }
 
-std::string EngineProbe::outputName() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_outputName;
-}
+std::string EngineProbe::outputName() const { return m_engine.worker().output().name(); }
 
-bool EngineProbe::outputOpen() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_output != nullptr;
-}
+bool EngineProbe::outputOpen() const { return m_engine.worker().output().isOpen(); }
 
-SynthPool::State EngineProbe::soundfontState() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_pool ? worker.m_pool->state() : SynthPool::State::Loading;
-}
+SynthPool::State EngineProbe::soundfontState() const { return m_engine.worker().soundfontState(); }
 
-std::size_t EngineProbe::synthsCreated() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_pool ? worker.m_pool->created() : 0;
-}
+std::size_t EngineProbe::synthsCreated() const { return m_engine.worker().synthsCreated(); }
 
-std::size_t EngineProbe::synthsLent() const
-{
-    const Worker& worker = m_engine.m_worker;
-    const std::lock_guard lock(worker.m_mutex);
-    return worker.m_pool ? worker.m_pool->lent() : 0;
-}
+std::size_t EngineProbe::synthsLent() const { return m_engine.worker().synthsLent(); }
 
-std::uint64_t EngineProbe::framesRendered() const { return m_engine.m_mixer.framesRendered(); }
+std::uint64_t EngineProbe::framesRendered() const { return m_engine.mixer().framesRendered(); }
+
 }  // namespace media::testing

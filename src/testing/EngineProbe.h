@@ -2,9 +2,9 @@
 // What tests and benchmarks ask an audio engine beyond its play, close and shutdown: they render its mix
 // on the manual output, wait for its worker and read the state of its playbacks, output and soundfont.
 
-#include "media/AudioEngine.h"
-#include "media/PlaybackControl.h"
-#include "media/SynthPool.h"
+#include "media/engine/AudioEngine.h"
+#include "media/engine/PlaybackControl.h"
+#include "media/midi/SynthPool.h"
 
 #include <chrono>
 #include <cstddef>

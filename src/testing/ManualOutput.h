@@ -2,7 +2,7 @@
 // The output for tests and benchmarks, where the caller renders the mix itself, and the device behind it
 // that a test can take away and give back.
 
-#include "media/EngineConfig.h"
+#include "media/engine/EngineConfig.h"
 
 #include <atomic>
 #include <memory>

@@ -2,7 +2,7 @@
 // Shared by the engine tests: a scratch folder, a working-directory switch, and an engine on the manual
 // output whose mix the test renders itself, sample by sample.
 
-#include "media/AudioEngine.h"
+#include "media/engine/AudioEngine.h"
 #include "testing/EngineProbe.h"
 #include "testing/ManualOutput.h"
 

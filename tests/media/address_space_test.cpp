@@ -9,7 +9,7 @@
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
 #include "media/MciError.h"
-#include "media/Mixer.h"
+#include "media/mix/Mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
-#include "media/SoundFile.h"
+#include "media/engine/SoundFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The command interpreter turns `play "name"` and `close "name"` texts (quoted or bare) into engine calls
 // and answers anything else with an error code, without touching the engine.
 
-#include "media/CommandInterpreter.h"
 #include "media/MciError.h"
+#include "media/command/CommandInterpreter.h"
 
 #include <gtest/gtest.h>
 

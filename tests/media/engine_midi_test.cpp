@@ -10,7 +10,7 @@
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
 #include "media/MciError.h"
-#include "media/MidiVoice.h"
+#include "media/midi/MidiVoice.h"
 
 #include <gtest/gtest.h>
 

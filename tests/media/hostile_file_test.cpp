@@ -8,7 +8,7 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
-#include "media/Mixer.h"
+#include "media/mix/Mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
 #include "media/MciError.h"
-#include "media/Mixer.h"
-#include "media/SoundfontIndex.h"
-#include "media/Synth.h"
-#include "media/SynthPool.h"
+#include "media/midi/Synth.h"
+#include "media/midi/SynthPool.h"
+#include "media/mix/Mixer.h"
+#include "media/soundfont/SoundfontIndex.h"
 
 #include <gtest/gtest.h>
 

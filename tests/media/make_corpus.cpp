@@ -7,8 +7,8 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
-#include "media/MidiFile.h"
-#include "media/MpegStream.h"
+#include "media/midi/MidiFile.h"
+#include "media/mp3/MpegStream.h"
 
 #include <algorithm>
 #include <cstdio>

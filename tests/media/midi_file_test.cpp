@@ -3,7 +3,7 @@
 // and every file that asks more events of the synthesizer, at once or in all, than the limits allow.
 
 #include "fixtures/MidiFixture.h"
-#include "media/MidiFile.h"
+#include "media/midi/MidiFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "fixtures/Goertzel.h"
 #include "fixtures/MidiFixture.h"
 #include "media/MciError.h"
-#include "media/MidiFile.h"
-#include "media/MidiSequence.h"
-#include "media/MidiVoice.h"
-#include "media/PlaybackControl.h"
-#include "media/Synth.h"
+#include "media/engine/PlaybackControl.h"
+#include "media/midi/MidiFile.h"
+#include "media/midi/MidiSequence.h"
+#include "media/midi/MidiVoice.h"
+#include "media/midi/Synth.h"
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>

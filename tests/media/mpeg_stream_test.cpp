@@ -3,7 +3,7 @@
 
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
-#include "media/MpegStream.h"
+#include "media/mp3/MpegStream.h"
 
 #include <gtest/gtest.h>
 

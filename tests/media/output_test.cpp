@@ -7,7 +7,7 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "media/MciError.h"
-#include "media/PacedOutput.h"
+#include "media/output/PacedOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The libraries the engine opens itself once the program is up: every function it uses is found, and a
 // missing library or function leaves the engine without it instead of failing later.
 
-#include "media/FluidSynthLibrary.h"
-#include "media/SdlLibrary.h"
+#include "media/midi/FluidSynthLibrary.h"
+#include "media/output/SdlLibrary.h"
 
 #include <gtest/gtest.h>
 

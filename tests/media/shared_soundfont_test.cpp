@@ -4,12 +4,12 @@
 // program's part once and lends it to all its synthesizers; a file that cannot be taken apart loads whole.
 
 #include "fixtures/MidiFixture.h"
-#include "media/MidiFile.h"
-#include "media/MidiVoice.h"
-#include "media/PlaybackControl.h"
-#include "media/SoundfontIndex.h"
-#include "media/Synth.h"
-#include "media/SynthPool.h"
+#include "media/engine/PlaybackControl.h"
+#include "media/midi/MidiFile.h"
+#include "media/midi/MidiVoice.h"
+#include "media/midi/Synth.h"
+#include "media/midi/SynthPool.h"
+#include "media/soundfont/SoundfontIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,24 @@
+#include "media/engine/QuietSpell.h"
+
+namespace media {
+
+QuietSpell look(QuietSpell spell, bool quiet, QuietSpell::Clock::time_point now)
+{
+    if (!quiet || !spell.quiet) spell.since = now;
+    spell.quiet = quiet;
+    return spell;
+}
+
+std::optional<QuietSpell::Clock::time_point> dueAt(const QuietSpell& spell, std::chrono::milliseconds keep)
+{
+    if (!spell.quiet || keep == std::chrono::milliseconds::max()) return std::nullopt;
+    return spell.since + keep;
+}
+
+bool isDue(const QuietSpell& spell, std::chrono::milliseconds keep, QuietSpell::Clock::time_point now)
+{
+    const auto due = dueAt(spell, keep);
+    return due && now >= *due;
+}
+
+}  // namespace media

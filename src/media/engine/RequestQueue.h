@@ -1,0 +1,51 @@
+#pragma once
+// The plays on their way from the user-interface thread to the worker: a lock-free queue, and a locked
+// list for the plays that find it full (hundreds queued at once).
+
+#include "media/engine/PlaybackControl.h"
+#include "media/engine/SoundFile.h"
+#include "media/midi/MidiFile.h"
+#include "media/mix/SpscQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace media {
+
+class WakeSignal;
+
+struct PlayRequest {
+    std::shared_ptr<PlaybackControl> control;
+    std::string path;
+    SoundKind kind = SoundKind::Unknown;
+    std::vector<unsigned char> bytes;  // read by the worker
+    MidiInfo midi;
+};
+
+class RequestQueue {
+public:
+    // Posts `wake` for each play submitted.
+    explicit RequestQueue(WakeSignal& wake) : m_wake(wake) {}
+
+    // Queues a play without taking a lock: a lock-free push and a semaphore post, so the calling thread
+    // never waits for the worker to be scheduled. Thread-safety: one thread only (the user-interface thread).
+    void submit(PlayRequest request);
+    // Moves every play queued so far to the end of `batch`. Thread-safety: the worker only.
+    void takeAll(std::vector<std::unique_ptr<PlayRequest>>& batch);
+    // How many plays have been submitted. Thread-safety: any thread.
+    std::uint64_t submitted() const { return m_submitted.load(); }
+
+private:
+    WakeSignal& m_wake;
+    SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
+    std::atomic<std::uint64_t> m_submitted{0};
+    std::mutex m_mutex;                 // never taken by submit() unless the queue is full
+    std::deque<PlayRequest> m_spilled;  // plays that found the lock-free queue full
+};
+
+}  // namespace media

@@ -1,0 +1,77 @@
+#pragma once
+// A MIDI playback: the file's events sent to a synthesizer of its own as they fall due, rendered in
+// the audio callback. Each block of the synthesizer does a bounded amount of MIDI work, whatever the
+// file asks: what is due past that goes at the next block. It ends when every event has been sent and
+// the output has stayed below -80 dBFS for a quarter of a second (the release tails may ring on for
+// seconds after the last note-off).
+//
+// The events are sent from inside the synthesizer's rendering, between its blocks, where FluidSynth's
+// own player sends them: a FluidSynth player of an empty song of ours keeps the song's clock there and
+// calls back at each new millisecond.
+
+#include "media/midi/MidiSequence.h"
+#include "media/mix/Voice.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct _fluid_player_t;
+
+namespace media {
+struct FluidSynthLibrary;
+}
+
+namespace media {
+
+class MidiVoice final : public Voice {
+public:
+    MidiVoice(std::shared_ptr<PlaybackControl> control, std::unique_ptr<Synth> synth, int sampleRate);
+    ~MidiVoice() override;
+
+    // Reads the events of a file inspectMidi accepted and renders the first block here, on the worker.
+    // Returns Ok, or UnplayableFile (also when there is no memory for the events).
+    int start(const std::vector<unsigned char>& bytes);
+
+    std::size_t render(float* out, std::size_t frames) override;
+    std::unique_ptr<Synth> takeSynth() override;
+
+    static constexpr float kQuietLevel = 1e-4f;  // -80 dBFS
+    static constexpr double kQuietSeconds = 0.25;
+    // A note held past the last event (no note-off in the file) is faded out after this long.
+    static constexpr double kMaxTailSeconds = 8.0;
+
+    // The MIDI work one block of the synthesizer (64 frames, 1.3 ms at 48 kHz) may do: a channel message counts
+    // one, a system exclusive message (a reset of every channel, say) kSysexWork. Our songs' busiest
+    // block holds about 60 events; a thousand notes at one tick are spread over eight blocks.
+    static constexpr std::size_t kWorkPerBlock = 128;
+    static constexpr std::size_t kSysexWork = 16;
+    // How many of the song's events have been sent so far.
+    std::size_t eventsSent() const { return m_next; }
+
+private:
+    static const std::vector<unsigned char>& clockSong();
+    static int onClock(void* voice, int millis);
+    const FluidSynthLibrary& fluid() const { return m_synth->fluid(); }  // there is a synth while m_clock is
+    bool allSent() const;
+    void send(std::uint32_t millis);
+    void dispatch(const MidiSequence::Event& event);
+    std::size_t findEnd(float* frames, std::size_t count);
+
+    static constexpr std::size_t kPrimeFrames = 64;  // one FluidSynth block
+    std::unique_ptr<Synth> m_synth;
+    std::unique_ptr<MidiSequence> m_sequence;
+    _fluid_player_t* m_clock = nullptr;
+    int m_sampleRate;
+    std::size_t m_next = 0;      // the next event to send
+    std::int64_t m_millis = -1;  // the song's clock at the last block
+    std::array<float, 2 * kPrimeFrames> m_prime{};
+    std::size_t m_primeLeft = 0;
+    bool m_eventsSent = false;
+    std::size_t m_quietFrames = 0;
+    std::size_t m_tailFrames = 0;
+    std::size_t m_tailFadeLeft = 0;
+    bool m_ended = false;
+};
+
+}  // namespace media

@@ -1,0 +1,34 @@
+#pragma once
+// One sounding playback as the mixer sees it: a source of stereo frames at the output rate.
+
+#include "media/engine/PlaybackControl.h"
+#include "media/midi/Synth.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace media {
+
+class Voice {
+public:
+    explicit Voice(std::shared_ptr<PlaybackControl> control) : m_control(std::move(control)) {}
+    virtual ~Voice() = default;
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    // Writes up to `frames` interleaved stereo frames into `out`; returns how many. Fewer means the sound ended.
+    // Thread-safety: only the thread that owns the voice (the worker before and after mixing, the callback while mixed).
+    virtual std::size_t render(float* out, std::size_t frames) = 0;
+
+    // Hands back the synthesizer the voice borrowed, if any, ready for another playback. Worker only.
+    virtual std::unique_ptr<Synth> takeSynth() { return nullptr; }
+
+    PlaybackControl& control() { return *m_control; }
+
+private:
+    friend class Mixer;
+    std::shared_ptr<PlaybackControl> m_control;
+    int m_fadeLeft = -1;  // frames of close fade still to go, negative until a close is seen; the mixer's alone
+};
+
+}  // namespace media
