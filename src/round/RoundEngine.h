@@ -47,7 +47,6 @@ public:
     // Judges deme against deme2 and carries out the outcome.
     RoundOutcome hantei();
 
-    const ScoreBoard& scoreBoard() const { return m_scoreBoard; }
     LevelMusic& music() { return m_music; }
     MatchEnd& matchEnd() { return m_matchEnd; }
 
