@@ -344,7 +344,6 @@ void GameScreen::unload()
 {
     m_engine->music().stop();
     if (m_design.level == Level::Strongest) sound::soundClose(sound::kEndingMusic);
-    m_board.katiT->setEnabled(false);
     stopAllTimers();
     if (m_hooks.closed) m_hooks.closed();
 }
