@@ -15,10 +15,10 @@ void blink(platform::Label& result, platform::Label& score)
 
 }  // namespace
 
-MatchEnd::MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel,
+MatchEnd::MatchEnd(Board& board, const LevelPlay& play, LevelMusic& music, std::function<void()> unlockNextLevel,
                    int rollHeightTwips)
     : m_board(board),
-      m_level(level),
+      m_play(play),
       m_music(music),
       m_unlockNextLevel(std::move(unlockNextLevel))
 {
@@ -47,13 +47,18 @@ void MatchEnd::playerWin()
     m_over = true;
     m_board.ten[kPlayerReach]->setText(kPlayerWins);
     stopMusic();
-    sound::soundPlay(sound::levelSound(m_level).victoryMusic);
-    if (m_level == Level::Strongest) {
+    sound::soundPlay(m_play.victoryMusic);
+    if (m_play.endsInCredits) {
         startEnding();
         return;
     }
     m_board.syouri2->setEnabled(true);
     if (m_unlockNextLevel) m_unlockNextLevel();
+}
+
+void MatchEnd::close()
+{
+    if (m_play.endsInCredits) sound::soundClose(m_play.victoryMusic);
 }
 
 void MatchEnd::startEnding()

@@ -18,10 +18,10 @@ QString modeName(PlayMode mode)
 RoundEngine::RoundEngine(Board& board, RoundContext context)
     : m_board(board),
       m_context(std::move(context)),
-      m_rules(levelRules(m_context.level)),
+      m_rules(m_context.play.rules),
       m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
-      m_music(m_context.level, *m_board.roopT),
-      m_matchEnd(m_board, m_context.level, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
+      m_music(m_context.play.music, *m_board.roopT),
+      m_matchEnd(m_board, m_context.play, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
       m_scoreBoard(m_board, m_matchEnd)
 {
     m_board.go->setOnClick([this] { onGoClick(); });

@@ -21,10 +21,10 @@ class RandomSource;
 namespace game::round {
 
 struct RoundContext {
-    Level level;
+    LevelPlay play;
     RouletteCounters& counters;
     platform::RandomSource& random;
-    std::function<void()> unlockNextLevel;  // the player won a Normal or Strong match
+    std::function<void()> unlockNextLevel;  // the player won a match that does not end in the credits
     int clientHeightTwips = 0;              // the window's client area, where the credits roll
 };
 

@@ -1,11 +1,14 @@
 #include "screens/Navigation.h"
 
 #include "round/EndingRoll.h"
+#include "screens/Levels.h"
 #include "screens/WarmUp.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
 #include <QMetaObject>
+
+#include <optional>
 
 namespace game::screens {
 
@@ -59,10 +62,7 @@ void Navigation::onGameClosed()
 
 void Navigation::unlockAfter(Level level)
 {
-    if (level == Level::Normal)
-        m_title->command(Level::Strong).setEnabled(true);
-    else if (level == Level::Strong)
-        m_title->command(Level::Strongest).setEnabled(true);
+    if (const std::optional<Level> next = levelRow(level).unlocks) m_title->command(*next).setEnabled(true);
 }
 
 }  // namespace game::screens

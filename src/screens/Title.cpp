@@ -1,5 +1,6 @@
 #include "screens/Title.h"
 
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -93,26 +94,15 @@ void Title::build()
     m_label1[kReadmeLink]->setCursor(crab);
     m_label1[kReadmeLink]->setLink(true);
 
-    struct ButtonRow {
-        Level level;
-        platform::TwipsRect box;
-        QString text;
-        std::uint32_t face;
-    };
-    const ButtonRow buttons[] = {
-        {Level::Normal, {1635, 2910, 1635, 675}, QStringLiteral("普通"), 0xFF8080},
-        {Level::Strong, {4200, 2910, 1635, 675}, QStringLiteral("強"), 0x8080FF},
-        {Level::Strongest, {6750, 2910, 1635, 675}, QStringLiteral("最強"), 0x0000FF},
-    };
-    for (const ButtonRow& row : buttons) {
+    for (const LevelRow& row : levels()) {
+        const TitleButtonDesign& design = row.titleButton;
         auto* button = new platform::PushButton(w);
-        button->setText(row.text);
+        button->setText(design.text);
         button->setDesignFont(FontSpec{kGothic, 27.75, true});
-        button->setFaceColour(row.face);
-        button->setGeometryTwips(row.box);
+        button->setFaceColour(design.face);
+        button->setGeometryTwips(design.box);
         button->setCursor(crab);
-        // Only "普通" is open at the start of a run.
-        button->setEnabled(row.level == Level::Normal);
+        button->setEnabled(design.openAtStart);
         const Level level = row.level;
         button->setOnClick([this, level] {
             if (m_hooks.openLevel) m_hooks.openLevel(level);

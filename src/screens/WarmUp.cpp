@@ -2,6 +2,7 @@
 
 #include "platform/Units.h"
 #include "screens/Design.h"
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
 
 #include <QGuiApplication>
@@ -32,8 +33,8 @@ void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int
 
 bool warmUpFits(qreal devicePixelRatio)
 {
-    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        const GameDesign& d = gameDesign(level);
+    for (const LevelRow& row : levels()) {
+        const GameDesign& d = gameDesign(row.level);
         const QSize pixels = platform::TwipsRect{0, 0, d.widthTwips, d.heightTwips}.toPixels().size();
         if (std::max(pixels.width(), pixels.height()) * devicePixelRatio > kWarmUpMaxDevicePixels) return false;
     }
@@ -50,8 +51,8 @@ bool warmUpGameScreens(qreal ratio)
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
-    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        const GameDesign& d = gameDesign(level);
+    for (const LevelRow& row : levels()) {
+        const GameDesign& d = gameDesign(row.level);
         drawText(painter, d.gourei0.font, d.gourei0.text + QStringLiteral("け ん あ い こ で"));
         for (const auto& label : d.ten)
             if (label) drawText(painter, label->font, label->text + QStringLiteral("12345ＣＰＵの勝ち私の勝ち"));

@@ -3,18 +3,10 @@
 #include "media/Interpreter.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace sound {
 namespace {
-
-constexpr std::array<LevelSound, game::kLevelCount> kLevels{{
-    {kNormalMusic, kNormalVictory, 47000, true},
-    {kStrongMusic, kStrongVictory, 60000, true},
-    // The Strongest tune loops like the others, so a long match never falls silent.
-    {kStrongestMusic, kEndingMusic, 49000, true},
-}};
 
 std::string command(std::string_view verb, std::string_view file)
 {
@@ -25,8 +17,6 @@ std::string command(std::string_view verb, std::string_view file)
 }
 
 }  // namespace
-
-const LevelSound& levelSound(game::Level level) { return kLevels[static_cast<size_t>(game::levelIndex(level))]; }
 
 bool isInventoryFile(std::string_view file)
 {

@@ -6,6 +6,7 @@
 
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
+#include "screens/Levels.h"
 #include "sound/Sound.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ protected:
     bool tenShown(int i) { return !board().ten[static_cast<size_t>(i)]->isHidden(); }
     int cpuScore() { return tenText(0).toInt(); }
     int playerScore() { return tenText(2).toInt(); }
-    game::round::LevelRules rules() { return game::round::levelRules(screen()->level()); }
+    game::round::LevelRules rules() { return game::screens::levelRow(screen()->level()).play.rules; }
 
     int count(const std::string& command)
     {

@@ -5,6 +5,7 @@
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
 #include "screens/GameScreen.h"
+#include "screens/Levels.h"
 #include "shell/Shell.h"
 
 #include <QTest>
@@ -91,7 +92,7 @@ protected:
     void winRound()
     {
         const int total = board().ten[0]->text().toInt() + board().ten[2]->text().toInt();
-        const game::round::LevelRules rules = game::round::levelRules(world->screen()->level());
+        const game::round::LevelRules rules = game::screens::levelRow(world->screen()->level()).play.rules;
         GameWorld::click(board().go);
         clickHomepage("the start click");
         world->clock.advance(game::round::kGoMs);
