@@ -1,5 +1,6 @@
 #include "round/MatchEnd.h"
 
+#include "game/Texts.h"
 #include "sound/Sound.h"
 
 namespace game::round {
@@ -36,7 +37,7 @@ void MatchEnd::stopMusic()
 void MatchEnd::cpuWin()
 {
     m_over = true;
-    m_board.ten[kCpuReach]->setText(kCpuWins);
+    m_board.ten[kCpuReach]->setText(texts::kCpuWins);
     stopMusic();
     sound::soundPlay(sound::kDefeat);
     m_board.syouri->setEnabled(true);
@@ -45,7 +46,7 @@ void MatchEnd::cpuWin()
 void MatchEnd::playerWin()
 {
     m_over = true;
-    m_board.ten[kPlayerReach]->setText(kPlayerWins);
+    m_board.ten[kPlayerReach]->setText(texts::kPlayerWins);
     stopMusic();
     sound::soundPlay(m_play.victoryMusic);
     if (m_play.endsInCredits) {

@@ -8,15 +8,10 @@
 #include "round/LevelMusic.h"
 #include "round/LevelRules.h"
 
-#include <QString>
-
 #include <functional>
 #include <memory>
 
 namespace game::round {
-
-inline const QString kCpuWins = QStringLiteral("ＣＰＵの勝ち");
-inline const QString kPlayerWins = QStringLiteral("私の勝ち");
 
 class MatchEnd {
 public:

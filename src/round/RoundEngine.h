@@ -28,14 +28,6 @@ struct RoundContext {
     int clientHeightTwips = 0;              // the window's client area, where the credits roll
 };
 
-inline const QString kFirstCall = QStringLiteral("じゃん");
-inline const QString kSecondCall = QStringLiteral("け ん");
-inline const QString kFirstTieCall = QStringLiteral("あ い");
-inline const QString kSecondTieCall = QStringLiteral("こ で");
-
-// The name the mode label shows for a play mode.
-QString modeName(PlayMode mode);
-
 class RoundEngine {
 public:
     RoundEngine(Board& board, RoundContext context);

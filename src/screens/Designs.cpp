@@ -1,5 +1,4 @@
-#include "game/Credits.h"
-#include "round/RoundEngine.h"
+#include "game/Texts.h"
 #include "screens/Design.h"
 #include "screens/Levels.h"
 
@@ -50,7 +49,7 @@ GameDesign make(const LevelRow& row)
     d.katip = {box(at, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false};
 
     d.gourei0 = {box(at, {4448, 4020, 4328, 4080}, 3615, 1200),
-                 round::kFirstCall,
+                 texts::kFirstCall,
                  FontSpec{kPop, 60},
                  look.chantColour,
                  Sizing::ToTextKeepCentre,
@@ -60,26 +59,25 @@ GameDesign make(const LevelRow& row)
     const FontSpec score{kGothic, 48, true};
     const FontSpec reach{kGothic, 21.75, true, true};
     d.ten[kCpuScore] =
-        LabelDesign{box(at, {8190, 2040, 8070, 2100}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
-    d.ten[kVersus] =
-        LabelDesign{box(at, {8190, 4170, 8070, 4230}, 1215, 1005), QStringLiteral("対"), score, kScoreColour};
+        LabelDesign{box(at, {8190, 2040, 8070, 2100}, 1125, 1005), texts::kNoPoints, score, kScoreColour};
+    d.ten[kVersus] = LabelDesign{box(at, {8190, 4170, 8070, 4230}, 1215, 1005), texts::kVersus, score, kScoreColour};
     d.ten[kPlayerScore] =
-        LabelDesign{box(at, {8190, 6360, 8070, 6420}, 1125, 1005), QStringLiteral("0"), score, kScoreColour};
+        LabelDesign{box(at, {8190, 6360, 8070, 6420}, 1125, 1005), texts::kNoPoints, score, kScoreColour};
     d.ten[kCpuName] =
         LabelDesign{look.cpuNameBox, look.cpuName, FontSpec{kGothic, 30, true}, look.cpuNameColour, Sizing::Box, true};
-    d.ten[kPlayerName] = LabelDesign{box(at, {3270, 6420, 3150, 6510}, 1545, 555), QStringLiteral("わたし"),
+    d.ten[kPlayerName] = LabelDesign{box(at, {3270, 6420, 3150, 6510}, 1545, 555), texts::kPlayerName,
                                      FontSpec{kGothic, 27.75, true}, look.playerNameColour, Sizing::ToTextKeepCentre};
     d.ten[kModeLabel] = LabelDesign{box(at, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour,
                                     Sizing::ToTextKeepCentre};
     d.ten[kCpuReach] = LabelDesign{box(at, {9600, 2310, 9480, 2370}, 1215, 435),
-                                   round::kReach,
+                                   texts::kReach,
                                    reach,
                                    kReachColour,
                                    Sizing::ToTextKeepLeft,
                                    false,
                                    false};
     d.ten[kPlayerReach] = LabelDesign{box(at, {9600, 6570, 9480, 6630}, 1215, 435),
-                                      round::kReach,
+                                      texts::kReach,
                                       reach,
                                       kReachColour,
                                       Sizing::ToTextKeepLeft,
@@ -87,11 +85,11 @@ GameDesign make(const LevelRow& row)
                                       false};
 
     const FontSpec stop{kGothic, 18, true};
-    d.go = {box(at, {2970, 4290, 2850, 4350}, 1395, 735), QStringLiteral("勝　負"),
-            FontSpec{kHeavyGothic, 20.25, false, true}, std::nullopt, true};
-    d.teisi = {box(at, {5610, 8010, 5490, 8070}, 1425, 705), QStringLiteral("Stop"), stop, std::nullopt, false};
-    d.teisi2 = {box(at, {5423, 4313, 5340, 4373}, 1665, 705), QStringLiteral("↑Stop↓"), stop, std::nullopt, false};
-    d.command1 = {box(at, {9600, 960, 9480, 1020}, 2475, 585), QStringLiteral("ホームページ"), stop, 0xFF80FF, true};
+    d.go = {box(at, {2970, 4290, 2850, 4350}, 1395, 735), texts::kGo, FontSpec{kHeavyGothic, 20.25, false, true},
+            std::nullopt, true};
+    d.teisi = {box(at, {5610, 8010, 5490, 8070}, 1425, 705), texts::kStop, stop, std::nullopt, false};
+    d.teisi2 = {box(at, {5423, 4313, 5340, 4373}, 1665, 705), texts::kStopBoth, stop, std::nullopt, false};
+    d.command1 = {box(at, {9600, 960, 9480, 1020}, 2475, 585), texts::kHomepage, stop, 0xFF80FF, true};
     d.command2 = {box(at, {9600, 240, 9480, 300}, 2505, 585), look.closeText, FontSpec{kGothic, 12, true}, std::nullopt,
                   true};
     d.text1 = QString();
@@ -100,12 +98,12 @@ GameDesign make(const LevelRow& row)
     if (row.play.endsInCredits) {
         d.watasi = PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false};
         d.ten[kWinMark] =
-            LabelDesign{{11580, 4920, 1035, 885}, QStringLiteral("勝"), score, kScoreColour, Sizing::Box, false, false};
+            LabelDesign{{11580, 4920, 1035, 885}, texts::kWinMark, score, kScoreColour, Sizing::Box, false, false};
         for (int i = 0; i < kEndmeCount; ++i) {
             // The lines wait just below the client area; the ninth sits 30 twips lower than the rest.
             const int top = i == 8 ? 9450 : 9420;
             d.endme.push_back({{450, top, 0, 555},
-                               kCreditLines[static_cast<size_t>(i)],
+                               texts::kCreditLines[static_cast<size_t>(i)],
                                FontSpec{kGothic, 27.75, true},
                                kCreditColour,
                                Sizing::ToTextKeepLeft});

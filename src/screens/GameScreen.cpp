@@ -1,5 +1,6 @@
 #include "screens/GameScreen.h"
 
+#include "game/Texts.h"
 #include "platform/TimerService.h"
 #include "screens/Levels.h"
 #include "screens/Pictures.h"
@@ -266,7 +267,7 @@ void GameScreen::describeSides()
 {
     // Whose hand, score and reach or result each of these shows, for assistive technology, by the names the
     // screen gives the two sides: a new score is then read as "1" of the computer's or of mine.
-    const QString cpu = QStringLiteral("ＣＰＵ");
+    const QString& cpu = texts::kCpuSide;
     const std::optional<LabelDesign>& playerName = m_design.ten[kPlayerName];
     const QString player = playerName ? playerName->text : QString();
     const std::pair<ElementRef, QString> sides[] = {

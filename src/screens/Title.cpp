@@ -1,5 +1,6 @@
 #include "screens/Title.h"
 
+#include "game/Texts.h"
 #include "screens/Levels.h"
 #include "screens/Pictures.h"
 #include "shell/Shell.h"
@@ -36,7 +37,7 @@ void Title::build()
 {
     m_window = std::make_unique<platform::Window>();
     platform::Window* w = m_window.get();
-    w->setWindowTitle(QStringLiteral("tamaroku"));
+    w->setWindowTitle(texts::kTitleCaption);
     w->setClientSizeTwips(10035, 4875);
     w->setBackground(0xFFFFC0);
     setIcon(IconSizes::First);
@@ -58,21 +59,21 @@ void Title::build()
     const LabelRow labels[] = {
         {kTitleName,
          {2497, 300, 5040, 720},
-         QStringLiteral("タマロク"),
+         texts::kTitleName,
          FontSpec{kPop, 36},
          kTitleGreen,
          Sizing::ToTextKeepCentre,
          false},
         {kTitleRules,
          {555, 1530, 8940, 885},
-         QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"),
+         texts::kTitleRules,
          FontSpec{kGothic, 21.75},
          0x004000,
          Sizing::Box,
          true},
         {kReadmeLink,
          {7710, 960, 1890, 285},
-         QStringLiteral("お読みください"),
+         texts::kReadmeLink,
          FontSpec{kGothic, 14.25, true, false, true},
          0x008000,
          Sizing::ToTextKeepCentre,
