@@ -71,7 +71,7 @@ inline const QString kCrabName = QStringLiteral("カニ");
 inline const QString kBlankName = QStringLiteral("なし");
 
 // The lines of the ending roll, in the order they rise; the readme document's credits say the same.
-inline const std::array<QString, 11> kCreditLines{
+inline const std::array<QString, kEndmeCount> kCreditLines{
     QStringLiteral("プログラム：タマロク開発チーム"),
     QStringLiteral("出身：日本"),
     QStringLiteral("趣味：ゲームづくりと散歩"),

@@ -37,6 +37,10 @@ constexpr int cpuSlotThatBeats(int playerSlot) { return kCpuFirstSlot + playerSl
 constexpr int cpuSlotThatTies(int playerSlot) { return kCpuFirstSlot + (playerSlot + 1) % 3; }
 constexpr int cpuSlotThatLoses(int playerSlot) { return kCpuFirstSlot + (playerSlot + 2) % 3; }
 
+// How many labels a game screen's score board (ten) and its credit roll (endme) have at most.
+inline constexpr int kTenCount = 9;
+inline constexpr int kEndmeCount = 11;
+
 // The members of a game screen's ten label array, by what each shows.
 inline constexpr std::size_t kCpuScore = 0;     // the computer's points
 inline constexpr std::size_t kVersus = 1;       // "対" between the scores
