@@ -47,11 +47,13 @@ platform::PictureRef PictureSet::forArt(Art art) const
 
 const QPixmap& crabPixmap()
 {
-    static const QPixmap pixmap = pictures().crab->toPixmap({32, 32}, qApp ? qApp->devicePixelRatio() : 1.0);
+    // At the size the build draws it for the title's first paint.
+    constexpr int side = TAMAROKU_POINTER_PIXELS;
+    static const QPixmap pixmap = pictures().crab->toPixmap({side, side}, qApp ? qApp->devicePixelRatio() : 1.0);
     return pixmap;
 }
 
-QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
+QCursor crabCursor() { return QCursor(crabPixmap(), TAMAROKU_POINTER_PIXELS / 2, TAMAROKU_POINTER_PIXELS / 2); }
 
 const QIcon& windowIcon(IconSizes sizes)
 {

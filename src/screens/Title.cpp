@@ -113,10 +113,12 @@ void Title::build()
     QWidget::setTabOrder(m_command[0], m_command[1]);
     QWidget::setTabOrder(m_command[1], m_command[2]);
 
+    // The hands in the corners, at the size the build draws them for the first paint.
+    constexpr int side = platform::twips(TAMAROKU_TITLE_HAND_PIXELS);
     const std::array<std::pair<platform::TwipsRect, platform::PictureRef>, 3> decorations{{
-        {{570, 90, 585, 585}, pictures().rockUp},
-        {{8760, 90, 585, 585}, pictures().scissorsUp},
-        {{4725, 4170, 585, 585}, pictures().paperUp},
+        {{570, 90, side, side}, pictures().rockUp},
+        {{8760, 90, side, side}, pictures().scissorsUp},
+        {{4725, 4170, side, side}, pictures().paperUp},
     }};
     for (size_t i = 0; i < decorations.size(); ++i) {
         auto* box = new platform::PictureBox(w);
