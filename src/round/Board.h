@@ -94,5 +94,7 @@ struct RouletteCounters {
     std::int32_t atodasiCount = 0;
     std::int32_t taiCount = 0;
 };
+// Every level's, in the order of the levels: the run holds them.
+using LevelCounters = std::array<RouletteCounters, kLevelCount>;
 
 }  // namespace game::round

@@ -12,9 +12,10 @@
 
 namespace game::screens {
 
-Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
+Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random, round::LevelCounters& counters)
     : m_timers(timers),
-      m_random(random)
+      m_random(random),
+      m_counters(counters)
 {
     m_title = std::make_unique<Title>(m_timers, TitleHooks{[this](Level level) { openLevel(level); },
                                                            [this] {

@@ -81,7 +81,8 @@ TEST(ProgramStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
 {
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
-    game::screens::Navigation navigation(clock, random);
+    game::round::LevelCounters counters{};
+    game::screens::Navigation navigation(clock, random, counters);
     int shown = 0;
     navigation.setOnTitleShown([&] { ++shown; });
     navigation.start();
