@@ -185,7 +185,8 @@ int main(int argc, char* argv[])
     {
         platform::QtTimerService timers;
         platform::ClockMixedRandom random;
-        game::screens::Navigation navigation(timers, random);
+        game::round::LevelCounters counters{};
+        game::screens::Navigation navigation(timers, random, counters);
         navigation.setOnExit([] { QCoreApplication::quit(); });
         // Sound follows the first picture: opening the audio output would only delay the title.
         navigation.setOnTitleShown([&interpreter] { interpreter.openOutputNow(); });

@@ -33,6 +33,10 @@ constexpr int playerSlotOf(Hand hand) { return static_cast<int>(hand); }
 constexpr Hand cpuHandOfSlot(int slot) { return static_cast<Hand>((slot - kCpuFirstSlot + 2) % kPlayerSlots); }
 constexpr int cpuSlotOf(Hand hand) { return kCpuFirstSlot + (static_cast<int>(hand) + 1) % kPlayerSlots; }
 
+// How many labels a game screen's score board (ten) and its credit roll (endme) have at most.
+inline constexpr int kTenCount = 9;
+inline constexpr int kEndmeCount = 11;
+
 // The members of a game screen's ten label array, by what each shows.
 inline constexpr std::size_t kCpuScore = 0;     // the computer's points
 inline constexpr std::size_t kVersus = 1;       // "対" between the scores

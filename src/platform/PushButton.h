@@ -23,7 +23,6 @@ public:
     void setGeometryTwips(const TwipsRect& box);
     void setDesignFont(const FontSpec& face);
     void setFaceColour(std::optional<std::uint32_t> colour);
-    std::optional<std::uint32_t> faceColour() const { return m_face; }
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
 
 protected:

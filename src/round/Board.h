@@ -49,8 +49,8 @@ struct Board {
     platform::PictureBox* katip = nullptr;
     platform::PictureBox* watasi = nullptr;  // Strongest only
     platform::Label* gourei0 = nullptr;
-    std::array<platform::Label*, 9> ten{};     // nullptr where the screen has no such member
-    std::array<platform::Label*, 11> endme{};  // Strongest only
+    std::array<platform::Label*, kTenCount> ten{};      // nullptr where the screen has no such member
+    std::array<platform::Label*, kEndmeCount> endme{};  // Strongest only
     platform::PushButton* go = nullptr;
     platform::PressButton* teisi = nullptr;
     platform::PressButton* teisi2 = nullptr;
@@ -94,5 +94,7 @@ struct RouletteCounters {
     std::int32_t atodasiCount = 0;
     std::int32_t taiCount = 0;
 };
+// Every level's, in the order of the levels: the run holds them.
+using LevelCounters = std::array<RouletteCounters, kLevelCount>;
 
 }  // namespace game::round

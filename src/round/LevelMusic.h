@@ -2,7 +2,7 @@
 // A level's music and its loop timer (roopT), started with the screen and stopped at the match end or
 // the close: the one place that plays, restarts and closes it.
 
-#include "game/Types.h"
+#include <string_view>
 
 namespace platform {
 class Timer;
@@ -12,12 +12,12 @@ namespace game::round {
 
 class LevelMusic {
 public:
-    // Wires itself to the loop timer's tick, which restarts the music after its running time.
-    LevelMusic(Level level, platform::Timer& loop);
+    // Wires itself to the loop timer's tick, which restarts `music` after its running time.
+    LevelMusic(std::string_view music, platform::Timer& loop);
     LevelMusic(const LevelMusic&) = delete;
     LevelMusic& operator=(const LevelMusic&) = delete;
 
-    // Plays the music and, where the level's music loops from the start, switches the loop on.
+    // Plays the music and switches the loop on.
     void start();
     // Closes the music and switches the loop off.
     void stop();
@@ -25,7 +25,7 @@ public:
 private:
     void restart();
 
-    Level m_level;
+    std::string_view m_music;
     platform::Timer& m_loop;
 };
 

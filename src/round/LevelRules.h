@@ -1,9 +1,11 @@
 #pragma once
-// The round's timings and the computer's bias, per level. Every interval of a round is named here.
+// The round's timings and the computer's bias, and what else a level's rounds are played with. Every
+// interval of a round is named here; the values of each level stand in its row of the level table.
 
 #include "game/Types.h"
 
 #include <optional>
+#include <string_view>
 
 namespace game::round {
 
@@ -23,14 +25,13 @@ struct LevelRules {
     std::optional<int> biasThreshold;  // percentage draws up to this give a fair hand; none: always fair
 };
 
-constexpr LevelRules levelRules(Level level)
-{
-    switch (level) {
-    case Level::Normal: return {2500, 250, 600, 900, std::nullopt};
-    case Level::Strong: return {2000, 180, 450, 750, 70};
-    case Level::Strongest: return {2000, 130, 250, 550, 50};
-    }
-    return {2500, 250, 600, 900, std::nullopt};
-}
+// Everything in which the rounds of one level differ from another's.
+struct LevelPlay {
+    LevelRules rules;
+    std::string_view music;         // the level music, played from the screen's opening
+    int loopIntervalMs;             // its running time: the loop restarts it after this
+    std::string_view victoryMusic;  // what a won match plays
+    bool endsInCredits;             // a won match goes on to the ending scene and its credit roll
+};
 
 }  // namespace game::round

@@ -1,5 +1,6 @@
 #include "round/MatchEnd.h"
 
+#include "game/Texts.h"
 #include "sound/Sound.h"
 
 namespace game::round {
@@ -15,10 +16,10 @@ void blink(platform::Label& result, platform::Label& score)
 
 }  // namespace
 
-MatchEnd::MatchEnd(Board& board, Level level, LevelMusic& music, std::function<void()> unlockNextLevel,
+MatchEnd::MatchEnd(Board& board, const LevelPlay& play, LevelMusic& music, std::function<void()> unlockNextLevel,
                    int rollHeightTwips)
     : m_board(board),
-      m_level(level),
+      m_play(play),
       m_music(music),
       m_unlockNextLevel(std::move(unlockNextLevel))
 {
@@ -36,7 +37,7 @@ void MatchEnd::stopMusic()
 void MatchEnd::cpuWin()
 {
     m_over = true;
-    m_board.ten[kCpuReach]->setText(kCpuWins);
+    m_board.ten[kCpuReach]->setText(texts::kCpuWins);
     stopMusic();
     sound::soundPlay(sound::kDefeat);
     m_board.syouri->setEnabled(true);
@@ -45,15 +46,20 @@ void MatchEnd::cpuWin()
 void MatchEnd::playerWin()
 {
     m_over = true;
-    m_board.ten[kPlayerReach]->setText(kPlayerWins);
+    m_board.ten[kPlayerReach]->setText(texts::kPlayerWins);
     stopMusic();
-    sound::soundPlay(sound::levelSound(m_level).victoryMusic);
-    if (m_level == Level::Strongest) {
+    sound::soundPlay(m_play.victoryMusic);
+    if (m_play.endsInCredits) {
         startEnding();
         return;
     }
     m_board.syouri2->setEnabled(true);
     if (m_unlockNextLevel) m_unlockNextLevel();
+}
+
+void MatchEnd::close()
+{
+    if (m_play.endsInCredits) sound::soundClose(m_play.victoryMusic);
 }
 
 void MatchEnd::startEnding()

@@ -1,27 +1,18 @@
 #include "round/RoundEngine.h"
 
+#include "game/Texts.h"
 #include "round/Rules.h"
 #include "sound/Sound.h"
 
 namespace game::round {
 
-QString modeName(PlayMode mode)
-{
-    switch (mode) {
-    case PlayMode::NormalMode: return QStringLiteral("ノーマルモード");
-    case PlayMode::LatePlayMode: return QStringLiteral("あとだしモード");
-    case PlayMode::TimingMode: return QStringLiteral("タイミングモード");
-    }
-    return {};
-}
-
 RoundEngine::RoundEngine(Board& board, RoundContext context)
     : m_board(board),
       m_context(std::move(context)),
-      m_rules(levelRules(m_context.level)),
+      m_rules(m_context.play.rules),
       m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
-      m_music(m_context.level, *m_board.roopT),
-      m_matchEnd(m_board, m_context.level, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
+      m_music(m_context.play.music, *m_board.roopT),
+      m_matchEnd(m_board, m_context.play, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
       m_scoreBoard(m_board, m_matchEnd)
 {
     m_board.go->setOnClick([this] { onGoClick(); });
@@ -48,7 +39,7 @@ void RoundEngine::onGoClick()
     showSlot(*m_board.deme, m_board, kBlankSlot);
     showSlot(*m_board.deme2, m_board, kBlankSlot);
     m_board.text2->setText(QStringLiteral("0"));
-    m_board.gourei0->setText(kFirstCall);
+    m_board.gourei0->setText(texts::kFirstCall);
     m_board.go->hide();
 }
 
@@ -61,7 +52,7 @@ void RoundEngine::onGoTick()
 
 void RoundEngine::onGoureiTick()
 {
-    m_board.gourei0->setText(tieCall() ? kSecondTieCall : kSecondCall);
+    m_board.gourei0->setText(tieCall() ? texts::kSecondTieCall : texts::kSecondCall);
     m_board.goureiT->setEnabled(false);
     m_board.goureiTT->setEnabled(true);
 }
@@ -75,10 +66,10 @@ void RoundEngine::onGoureiTTTick()
     case PlayMode::LatePlayMode: m_roulettes.atodasiStart(); break;
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
-    m_board.ten[kModeLabel]->setText(modeName(mode));
+    m_board.ten[kModeLabel]->setText(texts::modeName(mode));
     // Hidden before its text goes back, so a screen reader hears the first call when it next shows, not now.
     m_board.gourei0->hide();
-    m_board.gourei0->setText(tieCall() ? kFirstTieCall : kFirstCall);
+    m_board.gourei0->setText(tieCall() ? texts::kFirstTieCall : texts::kFirstCall);
     m_board.goureiTT->setEnabled(false);
 }
 
@@ -142,7 +133,7 @@ void RoundEngine::onTie()
     showSlot(*m_board.deme, m_board, kBlankSlot);
     showSlot(*m_board.deme2, m_board, kBlankSlot);
     m_board.text2->setText(QStringLiteral("1"));
-    m_board.gourei0->setText(kFirstTieCall);
+    m_board.gourei0->setText(texts::kFirstTieCall);
     m_board.goT->setEnabled(true);
 }
 

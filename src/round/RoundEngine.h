@@ -21,20 +21,12 @@ class RandomSource;
 namespace game::round {
 
 struct RoundContext {
-    Level level;
+    LevelPlay play;
     RouletteCounters& counters;
     platform::RandomSource& random;
-    std::function<void()> unlockNextLevel;  // the player won a Normal or Strong match
+    std::function<void()> unlockNextLevel;  // the player won a match that does not end in the credits
     int clientHeightTwips = 0;              // the window's client area, where the credits roll
 };
-
-inline const QString kFirstCall = QStringLiteral("じゃん");
-inline const QString kSecondCall = QStringLiteral("け ん");
-inline const QString kFirstTieCall = QStringLiteral("あ い");
-inline const QString kSecondTieCall = QStringLiteral("こ で");
-
-// The name the mode label shows for a play mode.
-QString modeName(PlayMode mode);
 
 class RoundEngine {
 public:
@@ -47,7 +39,6 @@ public:
     // Judges deme against deme2 and carries out the outcome.
     RoundOutcome hantei();
 
-    const ScoreBoard& scoreBoard() const { return m_scoreBoard; }
     LevelMusic& music() { return m_music; }
     MatchEnd& matchEnd() { return m_matchEnd; }
 

@@ -6,12 +6,7 @@
 #include "round/MatchEnd.h"
 #include "round/Rules.h"
 
-#include <QString>
-
 namespace game::round {
-
-// What ten(7) and ten(8) say when a side's fourth point shows them.
-inline const QString kReach = QStringLiteral("リーチ");
 
 class ScoreBoard {
 public:

@@ -54,9 +54,6 @@ struct ElementRef {
     friend bool operator==(const ElementRef&, const ElementRef&) = default;
 };
 
-inline constexpr int kTenCount = 9;
-inline constexpr int kEndmeCount = 11;
-
 struct GameDesign {
     Level level;
     QString caption;

@@ -1,8 +1,9 @@
 #include "screens/GameScreen.h"
 
+#include "game/Texts.h"
 #include "platform/TimerService.h"
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
-#include "sound/Sound.h"
 
 #include <QAbstractButton>
 
@@ -226,12 +227,13 @@ GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers,
 {
     build();
     buildTimers(timers);
-    m_engine = std::make_unique<round::RoundEngine>(m_board, round::RoundContext{m_design.level, counters, random,
-                                                                                 [this] {
-                                                                                     if (m_hooks.unlockNextLevel)
-                                                                                         m_hooks.unlockNextLevel();
-                                                                                 },
-                                                                                 m_design.heightTwips});
+    m_engine = std::make_unique<round::RoundEngine>(m_board,
+                                                    round::RoundContext{levelRow(m_design.level).play, counters, random,
+                                                                        [this] {
+                                                                            if (m_hooks.unlockNextLevel)
+                                                                                m_hooks.unlockNextLevel();
+                                                                        },
+                                                                        m_design.heightTwips});
 }
 
 GameScreen::~GameScreen() = default;
@@ -265,7 +267,7 @@ void GameScreen::describeSides()
 {
     // Whose hand, score and reach or result each of these shows, for assistive technology, by the names the
     // screen gives the two sides: a new score is then read as "1" of the computer's or of mine.
-    const QString cpu = QStringLiteral("ＣＰＵ");
+    const QString& cpu = texts::kCpuSide;
     const std::optional<LabelDesign>& playerName = m_design.ten[kPlayerName];
     const QString player = playerName ? playerName->text : QString();
     const std::pair<ElementRef, QString> sides[] = {
@@ -278,8 +280,8 @@ void GameScreen::describeSides()
 
 void GameScreen::buildTimers(platform::TimerService& timers)
 {
-    const round::LevelRules rules = round::levelRules(m_design.level);
-    const sound::LevelSound& music = sound::levelSound(m_design.level);
+    const round::LevelPlay& play = levelRow(m_design.level).play;
+    const round::LevelRules& rules = play.rules;
     auto make = [&](const char* name, int interval) {
         m_timerStore.push_back(std::make_unique<platform::Timer>(timers, name, interval));
         m_timerList.push_back(m_timerStore.back().get());
@@ -295,8 +297,8 @@ void GameScreen::buildTimers(platform::TimerService& timers)
     m_board.taiT = make("taiT", rules.taiMs);
     m_board.syouri = make("syouri", round::kSyouriMs);
     m_board.syouri2 = make("syouri2", round::kSyouriMs);
-    m_board.roopT = make("roopT", music.loopIntervalMs);
-    if (m_design.level == Level::Strongest) m_board.endingT = make("endingT", round::kEndingMs);
+    m_board.roopT = make("roopT", play.loopIntervalMs);
+    if (play.endsInCredits) m_board.endingT = make("endingT", round::kEndingMs);
 }
 
 QWidget* GameScreen::widget(ElementRef ref) const
@@ -343,8 +345,7 @@ void GameScreen::show()
 void GameScreen::unload()
 {
     m_engine->music().stop();
-    if (m_design.level == Level::Strongest) sound::soundClose(sound::kEndingMusic);
-    m_board.katiT->setEnabled(false);
+    m_engine->matchEnd().close();
     stopAllTimers();
     if (m_hooks.closed) m_hooks.closed();
 }

@@ -1,17 +1,21 @@
 #include "screens/Navigation.h"
 
 #include "round/EndingRoll.h"
+#include "screens/Levels.h"
 #include "screens/WarmUp.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
 #include <QMetaObject>
 
+#include <optional>
+
 namespace game::screens {
 
-Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random)
+Navigation::Navigation(platform::TimerService& timers, platform::RandomSource& random, round::LevelCounters& counters)
     : m_timers(timers),
-      m_random(random)
+      m_random(random),
+      m_counters(counters)
 {
     m_title = std::make_unique<Title>(m_timers, TitleHooks{[this](Level level) { openLevel(level); },
                                                            [this] {
@@ -59,10 +63,7 @@ void Navigation::onGameClosed()
 
 void Navigation::unlockAfter(Level level)
 {
-    if (level == Level::Normal)
-        m_title->command(Level::Strong).setEnabled(true);
-    else if (level == Level::Strong)
-        m_title->command(Level::Strongest).setEnabled(true);
+    if (const std::optional<Level> next = levelRow(level).unlocks) m_title->command(*next).setEnabled(true);
 }
 
 }  // namespace game::screens

@@ -8,7 +8,6 @@
 
 #include <QObject>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -21,7 +20,8 @@ namespace game::screens {
 
 class Navigation {
 public:
-    Navigation(platform::TimerService& timers, platform::RandomSource& random);
+    // `counters`: the roulette counters of every level, for as long as the run lasts.
+    Navigation(platform::TimerService& timers, platform::RandomSource& random, round::LevelCounters& counters);
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
     ~Navigation();
@@ -34,10 +34,6 @@ public:
 
     Title& title() { return *m_title; }
     GameScreen* gameScreen() { return m_game.get(); }
-    const round::RouletteCounters& counters(Level level) const
-    {
-        return m_counters[static_cast<size_t>(levelIndex(level))];
-    }
     // Drops a closed screen now rather than on the next pass of the event loop.
     void discardClosed() { m_closing.reset(); }
 
@@ -48,7 +44,7 @@ private:
 
     platform::TimerService& m_timers;
     platform::RandomSource& m_random;
-    std::array<round::RouletteCounters, kLevelCount> m_counters{};
+    round::LevelCounters& m_counters;
     std::unique_ptr<Title> m_title;
     std::unique_ptr<GameScreen> m_game;
     std::unique_ptr<GameScreen> m_closing;

@@ -1,5 +1,7 @@
 #include "screens/Pictures.h"
 
+#include "game/Texts.h"
+
 #include <QGuiApplication>
 
 #include <limits>
@@ -12,15 +14,15 @@ const PictureSet& pictures()
 {
     static const PictureSet set = [] {
         PictureSet s;
-        s.rockUp = Picture::fromSvg(QStringLiteral(":/assets/rock.svg"), {286, 348}, kRockName);
-        s.scissorsUp = Picture::fromSvg(QStringLiteral(":/assets/scissors.svg"), {195, 350}, kScissorsName);
-        s.paperUp = Picture::fromSvg(QStringLiteral(":/assets/paper.svg"), {286, 352}, kPaperName);
+        s.rockUp = Picture::fromSvg(QStringLiteral(":/assets/rock.svg"), {286, 348}, texts::kRockName);
+        s.scissorsUp = Picture::fromSvg(QStringLiteral(":/assets/scissors.svg"), {195, 350}, texts::kScissorsName);
+        s.paperUp = Picture::fromSvg(QStringLiteral(":/assets/paper.svg"), {286, 352}, texts::kPaperName);
         s.paperDown = Picture::turnedOf(s.paperUp);
         s.rockDown = Picture::turnedOf(s.rockUp);
         s.scissorsDown = Picture::turnedOf(s.scissorsUp);
-        s.cheer = Picture::fromSvg(QStringLiteral(":/assets/cheer.svg"), {350, 284}, kCheerName);
-        s.silhouette = Picture::fromSvg(QStringLiteral(":/assets/silhouette.svg"), {93, 95}, kSilhouetteName);
-        s.crab = Picture::fromSvg(QStringLiteral(":/assets/crab.svg"), {32, 32}, kCrabName);
+        s.cheer = Picture::fromSvg(QStringLiteral(":/assets/cheer.svg"), {350, 284}, texts::kCheerName);
+        s.silhouette = Picture::fromSvg(QStringLiteral(":/assets/silhouette.svg"), {93, 95}, texts::kSilhouetteName);
+        s.crab = Picture::fromSvg(QStringLiteral(":/assets/crab.svg"), {32, 32}, texts::kCrabName);
         return s;
     }();
     return set;
@@ -40,16 +42,18 @@ platform::PictureRef PictureSet::forArt(Art art) const
     case Art::None: break;
     }
     // Every element without a picture gets one empty picture of its own.
-    return Picture::blank(kBlankName);
+    return Picture::blank(texts::kBlankName);
 }
 
 const QPixmap& crabPixmap()
 {
-    static const QPixmap pixmap = pictures().crab->toPixmap({32, 32}, qApp ? qApp->devicePixelRatio() : 1.0);
+    // At the size the build draws it for the title's first paint.
+    constexpr int side = TAMAROKU_POINTER_PIXELS;
+    static const QPixmap pixmap = pictures().crab->toPixmap({side, side}, qApp ? qApp->devicePixelRatio() : 1.0);
     return pixmap;
 }
 
-QCursor crabCursor() { return QCursor(crabPixmap(), 16, 16); }
+QCursor crabCursor() { return QCursor(crabPixmap(), TAMAROKU_POINTER_PIXELS / 2, TAMAROKU_POINTER_PIXELS / 2); }
 
 const QIcon& windowIcon(IconSizes sizes)
 {

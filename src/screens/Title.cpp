@@ -1,5 +1,7 @@
 #include "screens/Title.h"
 
+#include "game/Texts.h"
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -35,7 +37,7 @@ void Title::build()
 {
     m_window = std::make_unique<platform::Window>();
     platform::Window* w = m_window.get();
-    w->setWindowTitle(QStringLiteral("tamaroku"));
+    w->setWindowTitle(texts::kTitleCaption);
     w->setClientSizeTwips(10035, 4875);
     w->setBackground(0xFFFFC0);
     setIcon(IconSizes::First);
@@ -57,21 +59,21 @@ void Title::build()
     const LabelRow labels[] = {
         {kTitleName,
          {2497, 300, 5040, 720},
-         QStringLiteral("タマロク"),
+         texts::kTitleName,
          FontSpec{kPop, 36},
          kTitleGreen,
          Sizing::ToTextKeepCentre,
          false},
         {kTitleRules,
          {555, 1530, 8940, 885},
-         QStringLiteral("３モード搭載の対コンピュータ戦で５勝先取です。レベルを選択してください"),
+         texts::kTitleRules,
          FontSpec{kGothic, 21.75},
          0x004000,
          Sizing::Box,
          true},
         {kReadmeLink,
          {7710, 960, 1890, 285},
-         QStringLiteral("お読みください"),
+         texts::kReadmeLink,
          FontSpec{kGothic, 14.25, true, false, true},
          0x008000,
          Sizing::ToTextKeepCentre,
@@ -93,26 +95,15 @@ void Title::build()
     m_label1[kReadmeLink]->setCursor(crab);
     m_label1[kReadmeLink]->setLink(true);
 
-    struct ButtonRow {
-        Level level;
-        platform::TwipsRect box;
-        QString text;
-        std::uint32_t face;
-    };
-    const ButtonRow buttons[] = {
-        {Level::Normal, {1635, 2910, 1635, 675}, QStringLiteral("普通"), 0xFF8080},
-        {Level::Strong, {4200, 2910, 1635, 675}, QStringLiteral("強"), 0x8080FF},
-        {Level::Strongest, {6750, 2910, 1635, 675}, QStringLiteral("最強"), 0x0000FF},
-    };
-    for (const ButtonRow& row : buttons) {
+    for (const LevelRow& row : levels()) {
+        const TitleButtonDesign& design = row.titleButton;
         auto* button = new platform::PushButton(w);
-        button->setText(row.text);
+        button->setText(design.text);
         button->setDesignFont(FontSpec{kGothic, 27.75, true});
-        button->setFaceColour(row.face);
-        button->setGeometryTwips(row.box);
+        button->setFaceColour(design.face);
+        button->setGeometryTwips(design.box);
         button->setCursor(crab);
-        // Only "普通" is open at the start of a run.
-        button->setEnabled(row.level == Level::Normal);
+        button->setEnabled(design.openAtStart);
         const Level level = row.level;
         button->setOnClick([this, level] {
             if (m_hooks.openLevel) m_hooks.openLevel(level);
@@ -122,10 +113,12 @@ void Title::build()
     QWidget::setTabOrder(m_command[0], m_command[1]);
     QWidget::setTabOrder(m_command[1], m_command[2]);
 
+    // The hands in the corners, at the size the build draws them for the first paint.
+    constexpr int side = platform::twips(TAMAROKU_TITLE_HAND_PIXELS);
     const std::array<std::pair<platform::TwipsRect, platform::PictureRef>, 3> decorations{{
-        {{570, 90, 585, 585}, pictures().rockUp},
-        {{8760, 90, 585, 585}, pictures().scissorsUp},
-        {{4725, 4170, 585, 585}, pictures().paperUp},
+        {{570, 90, side, side}, pictures().rockUp},
+        {{8760, 90, side, side}, pictures().scissorsUp},
+        {{4725, 4170, side, side}, pictures().paperUp},
     }};
     for (size_t i = 0; i < decorations.size(); ++i) {
         auto* box = new platform::PictureBox(w);

@@ -55,7 +55,6 @@ public:
     platform::PushButton& command(Level level) const;
     platform::PictureBox& youso(int index) const { return *m_youso.at(static_cast<size_t>(index)); }
     platform::TextField& text1() { return m_text1; }
-    platform::Timer& timer1() { return *m_timer1; }
 
     void onLabel1Click(int index);
     // Gives every window the icon in all its sizes: once the title has first painted.

@@ -1,7 +1,10 @@
 #include "screens/WarmUp.h"
 
+#include "game/Texts.h"
 #include "platform/Units.h"
+#include "round/Rules.h"
 #include "screens/Design.h"
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
 
 #include <QGuiApplication>
@@ -9,6 +12,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace game::screens {
 namespace {
@@ -28,12 +33,21 @@ void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int
     pictures().forArt(art)->paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
+// The texts that take turns in one label, drawn in one go.
+template <std::size_t N>
+QString joined(const std::array<QString, N>& texts)
+{
+    QString all;
+    for (const QString& text : texts) all += text;
+    return all;
+}
+
 }  // namespace
 
 bool warmUpFits(qreal devicePixelRatio)
 {
-    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        const GameDesign& d = gameDesign(level);
+    for (const LevelRow& row : levels()) {
+        const GameDesign& d = gameDesign(row.level);
         const QSize pixels = platform::TwipsRect{0, 0, d.widthTwips, d.heightTwips}.toPixels().size();
         if (std::max(pixels.width(), pixels.height()) * devicePixelRatio > kWarmUpMaxDevicePixels) return false;
     }
@@ -50,13 +64,16 @@ bool warmUpGameScreens(qreal ratio)
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
-    for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
-        const GameDesign& d = gameDesign(level);
-        drawText(painter, d.gourei0.font, d.gourei0.text + QStringLiteral("け ん あ い こ で"));
+    // What the score board's labels come to say besides their design texts: the scores up to the winning
+    // one, and either result.
+    QString scores;
+    for (int score = 1; score <= round::kWinningScore; ++score) scores += QString::number(score);
+    for (const LevelRow& row : levels()) {
+        const GameDesign& d = gameDesign(row.level);
+        drawText(painter, d.gourei0.font, d.gourei0.text + joined(texts::kCalls));
         for (const auto& label : d.ten)
-            if (label) drawText(painter, label->font, label->text + QStringLiteral("12345ＣＰＵの勝ち私の勝ち"));
-        if (const auto& mode = d.ten[kModeLabel])
-            drawText(painter, mode->font, QStringLiteral("ノーマルモードあとだしモードタイミングモード"));
+            if (label) drawText(painter, label->font, label->text + scores + joined(texts::kResults));
+        if (const auto& mode = d.ten[kModeLabel]) drawText(painter, mode->font, joined(texts::kModeNames));
         for (const LabelDesign& line : d.endme) drawText(painter, line.font, line.text);
         for (const ButtonDesign* b : {&d.go, &d.teisi, &d.teisi2, &d.command1, &d.command2})
             drawText(painter, b->font, b->text);

@@ -2,18 +2,10 @@
 
 #include "media/Interpreter.h"
 
-#include <array>
 #include <string_view>
 
 namespace sound {
 namespace {
-
-constexpr std::array<LevelSound, game::kLevelCount> kLevels{{
-    {kNormalMusic, kNormalVictory, 47000, true},
-    {kStrongMusic, kStrongVictory, 60000, true},
-    // The Strongest tune loops like the others, so a long match never falls silent.
-    {kStrongestMusic, kEndingMusic, 49000, true},
-}};
 
 std::string command(std::string_view verb, std::string_view file)
 {
@@ -24,8 +16,6 @@ std::string command(std::string_view verb, std::string_view file)
 }
 
 }  // namespace
-
-const LevelSound& levelSound(game::Level level) { return kLevels[static_cast<size_t>(game::levelIndex(level))]; }
 
 std::string playCommand(std::string_view file) { return command("play", file); }
 std::string closeCommand(std::string_view file) { return command("close", file); }

@@ -8,6 +8,7 @@
 #include "round/Board.h"
 #include "round/LevelRules.h"
 #include "round/Rules.h"
+#include "screens/Levels.h"
 #include "startup/ProcessEnvironment.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ private:
     void playRound(Level level, RoundOutcome outcome, const std::string& name = {})
     {
         const auto mode = game::round::modeForTotal(score(game::kCpuScore) + score(game::kPlayerScore));
-        const auto rules = game::round::levelRules(level);
+        const auto rules = game::screens::levelRow(level).play.rules;
         const bool shots = !name.empty();
         constexpr int lateCpuSlot = game::kCpuRock;
         if (mode == game::PlayMode::LatePlayMode) m_world.random.push(handValue(lateCpuSlot));

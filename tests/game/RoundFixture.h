@@ -8,6 +8,7 @@
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
 #include "round/Rules.h"
+#include "screens/Levels.h"
 #include "sound/Sound.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ protected:
     bool tenShown(std::size_t i) { return !board().ten.at(i)->isHidden(); }
     int cpuScore() { return tenText(game::kCpuScore).toInt(); }
     int playerScore() { return tenText(game::kPlayerScore).toInt(); }
-    game::round::LevelRules rules() { return game::round::levelRules(screen()->level()); }
+    game::round::LevelRules rules() { return game::screens::levelRow(screen()->level()).play.rules; }
 
     int count(const std::string& command)
     {

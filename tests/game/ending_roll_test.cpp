@@ -29,7 +29,7 @@ protected:
     static std::vector<int> linesAway(const game::round::Board& b, int finished)
     {
         std::vector<int> away;
-        for (int i = 0; i < game::screens::kEndmeCount; ++i)
+        for (int i = 0; i < game::kEndmeCount; ++i)
             if (b.endme[static_cast<size_t>(i)]->topTwips() != startTop(i, i >= finished)) away.push_back(i);
         return away;
     }
@@ -56,14 +56,14 @@ TEST_F(CreditRoll, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly
     std::vector<int> order{0};
     int ticks = 1;
     std::int32_t count = 0;
-    while (ticksPerLine.size() < 2 * game::screens::kEndmeCount + 1) {
+    while (ticksPerLine.size() < 2 * game::kEndmeCount + 1) {
         if (count == 0 && ticks == 200) {
             EXPECT_EQ(b.endme[0]->topTwips(), -580);
         }
         clock.advance(game::round::kEndingMs);
         ++ticks;
         // Never more than one line away from where it waits.
-        ASSERT_LE(linesAway(b, std::min<int>(static_cast<int>(count), game::screens::kEndmeCount)).size(), 1u);
+        ASSERT_LE(linesAway(b, std::min<int>(static_cast<int>(count), game::kEndmeCount)).size(), 1u);
         if (r.endingCount() != count) {
             ASSERT_EQ(r.endingCount(), count + 1);
             count = r.endingCount();
@@ -74,8 +74,7 @@ TEST_F(CreditRoll, DesignHeightLinesTake201TicksAndTheNinth202OnItsFirstPassOnly
     }
     std::vector<int> expected;
     for (int pass = 0; pass < 2; ++pass)
-        for (int line = 0; line < game::screens::kEndmeCount; ++line)
-            expected.push_back(line == 8 && pass == 0 ? 202 : 201);
+        for (int line = 0; line < game::kEndmeCount; ++line) expected.push_back(line == 8 && pass == 0 ? 202 : 201);
     expected.push_back(201);
     EXPECT_EQ(ticksPerLine, expected);
     // endme(0) comes again after endme(10); the count goes on past 11.
@@ -140,9 +139,9 @@ TEST_F(CreditRoll, LinesFollowInOrderOneAtATimeWithoutEnd)
     winStrongest();
     std::vector<int> order{0};
     std::int32_t count = 0;
-    while (order.size() < 2 * game::screens::kEndmeCount + 2) {
+    while (order.size() < 2 * game::kEndmeCount + 2) {
         tick();
-        ASSERT_LE(linesAway(std::min<int>(static_cast<int>(count), game::screens::kEndmeCount)).size(), 1u);
+        ASSERT_LE(linesAway(std::min<int>(static_cast<int>(count), game::kEndmeCount)).size(), 1u);
         if (roll().endingCount() != count) {
             ASSERT_EQ(roll().endingCount(), count + 1);
             count = roll().endingCount();
@@ -150,7 +149,7 @@ TEST_F(CreditRoll, LinesFollowInOrderOneAtATimeWithoutEnd)
         }
     }
     std::vector<int> expected;
-    for (int n = 0; n < 2 * game::screens::kEndmeCount + 2; ++n) expected.push_back(n % 11);
+    for (int n = 0; n < 2 * game::kEndmeCount + 2; ++n) expected.push_back(n % 11);
     EXPECT_EQ(order, expected);
     EXPECT_EQ(roll().endingCount(), 23);
 }

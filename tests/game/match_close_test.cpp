@@ -121,7 +121,7 @@ TEST_F(MatchClose, ClosingAtAnyMomentLeavesNothingToFire)
         EXPECT_TRUE(title().window().isVisible());
         EXPECT_EQ(pending(), std::vector<std::string>{"Timer1"});
         // Only the screen's own closing commands, then silence.
-        const std::string music(sound::levelSound(m.level).levelMusic);
+        const std::string music(game::screens::levelRow(m.level).play.music);
         std::vector<std::string> closing{close(music)};
         if (m.level == Level::Strongest) closing.push_back(close(sound::kEndingMusic));
         EXPECT_EQ(commands(), closing);

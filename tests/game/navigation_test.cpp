@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 
 #include "round/LevelRules.h"
+#include "screens/Levels.h"
 #include "sound/Sound.h"
 
 using game::Level;
@@ -81,7 +82,8 @@ TEST(ProgramStart, TitleShownRunsOnceAfterTheTitlesFirstPaint)
 {
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
-    game::screens::Navigation navigation(clock, random);
+    game::round::LevelCounters counters{};
+    game::screens::Navigation navigation(clock, random, counters);
     int shown = 0;
     navigation.setOnTitleShown([&] { ++shown; });
     navigation.start();
@@ -109,12 +111,12 @@ TEST_F(ScreenSwitching, EveryOpeningBuildsTheScreenAfresh)
     game::screens::GameScreen& first = open(Level::Strongest);
     first.board().ten[game::kPlayerScore]->setText("5");
     first.board().window->setBackground(0);
-    first.board().atodasiT->setInterval(game::round::levelRules(Level::Strongest).atodasiTimingMs);
+    first.board().atodasiT->setInterval(game::screens::levelRow(Level::Strongest).play.rules.atodasiTimingMs);
     first.board().endme[0]->setTopTwips(100);
     closeScreen();
     game::screens::GameScreen& again = open(Level::Strongest);
     EXPECT_EQ(again.board().ten[game::kPlayerScore]->text(), "0");
     EXPECT_EQ(again.board().window->background(), 0xFFC0FFu);
-    EXPECT_EQ(again.board().atodasiT->interval(), game::round::levelRules(Level::Strongest).atodasiLateMs);
+    EXPECT_EQ(again.board().atodasiT->interval(), game::screens::levelRow(Level::Strongest).play.rules.atodasiLateMs);
     EXPECT_EQ(again.board().endme[0]->topTwips(), 9420);
 }

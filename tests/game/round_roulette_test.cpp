@@ -33,7 +33,7 @@ TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneSt
         EXPECT_EQ(cpuShows(), game::kCpuScissors);
         EXPECT_TRUE(playerBlank());
         EXPECT_EQ(board().atodasiT->interval(), pace.late);
-        const std::int32_t start = nav->counters(pace.level).atodasiCount;
+        const std::int32_t start = rouletteCounters(pace.level).atodasiCount;
         clock.advance(pace.late - 1);
         EXPECT_TRUE(playerBlank());
         clock.advance(1);
@@ -44,7 +44,7 @@ TEST_F(RouletteModes, LatePlayShowsTheComputersHandAtOnceAndThePlayersAfterOneSt
             EXPECT_EQ(playerShows(), (start + step - 1) % 3);
             clock.advance(1);
             EXPECT_EQ(playerShows(), (start + step) % 3);
-            EXPECT_EQ(nav->counters(pace.level).atodasiCount, start + step + 1);
+            EXPECT_EQ(rouletteCounters(pace.level).atodasiCount, start + step + 1);
         }
         EXPECT_EQ(cpuShows(), game::kCpuScissors);
         EXPECT_EQ(tenText(game::kModeLabel), "あとだしモード");
@@ -62,7 +62,7 @@ TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
         SCOPED_TRACE(static_cast<int>(pace.level));
         open(pace.level);
         reachScores(1, 1);
-        const game::round::RouletteCounters before = nav->counters(pace.level);
+        const game::round::RouletteCounters before = rouletteCounters(pace.level);
         click(board().go);
         clock.advance(kCountInMs);
         EXPECT_EQ(tenText(game::kModeLabel), "タイミングモード");
@@ -82,8 +82,8 @@ TEST_F(RouletteModes, TimingModeStepsBothHandsAtTheirOwnPaces)
             ASSERT_EQ(playerShows(), player) << "at " << t;
             ASSERT_EQ(cpuShows(), cpu) << "at " << t;
         }
-        EXPECT_EQ(nav->counters(pace.level).atodasiCount, before.atodasiCount + playerTicks);
-        EXPECT_EQ(nav->counters(pace.level).taiCount, before.taiCount + cpuTicks);
+        EXPECT_EQ(rouletteCounters(pace.level).atodasiCount, before.atodasiCount + playerTicks);
+        EXPECT_EQ(rouletteCounters(pace.level).taiCount, before.taiCount + cpuTicks);
         press(board().teisi2);
         EXPECT_EQ(board().atodasiT->interval(), pace.late);
         EXPECT_FALSE(isPending("atodasiT"));
@@ -149,17 +149,17 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     EXPECT_EQ(cpuShows(), game::kCpuPaper);
     clock.advance(1);
     EXPECT_EQ(cpuShows(), game::kCpuPaper);
-    EXPECT_EQ(nav->counters(Level::Strong).taiCount, 1);
+    EXPECT_EQ(rouletteCounters(Level::Strong).taiCount, 1);
     clock.advance(750);
     EXPECT_EQ(cpuShows(), game::kCpuRock);
     press(board().teisi2);
-    const game::round::RouletteCounters kept = nav->counters(Level::Strong);
+    const game::round::RouletteCounters kept = rouletteCounters(Level::Strong);
     EXPECT_EQ(kept.taiCount, 2);
 
     // A closed and reopened screen goes on from the same counters.
     closeScreen();
     open(Level::Strong);
-    EXPECT_EQ(nav->counters(Level::Strong).atodasiCount, kept.atodasiCount);
+    EXPECT_EQ(rouletteCounters(Level::Strong).atodasiCount, kept.atodasiCount);
     playRound(RoundOutcome::PlayerPoint);
     click(board().go);
     // The computer's hand is the one the first step's hand beats, so the round is decided.
@@ -179,8 +179,8 @@ TEST_F(RouletteModes, RoulettesCarryOnAcrossRoundsModesAndVisits)
     EXPECT_EQ(cpuShows(), game::kCpuFirstSlot + kept.taiCount % 3);
 
     // Each level keeps counters of its own.
-    EXPECT_EQ(nav->counters(Level::Normal).atodasiCount, 0);
-    EXPECT_EQ(nav->counters(Level::Normal).taiCount, 0);
+    EXPECT_EQ(rouletteCounters(Level::Normal).atodasiCount, 0);
+    EXPECT_EQ(rouletteCounters(Level::Normal).taiCount, 0);
 }
 
 TEST_F(RouletteModes, AnyMouseButtonStopsAndNoKeyDoes)

@@ -3,6 +3,7 @@
 // sets off.
 
 #include "round/Rules.h"
+#include "screens/Levels.h"
 #include "testing/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(RoundRules, ComputerChoosesFairlyUpToTheThresholdAndBeatsThePickAboveIt)
         platform::ScriptedRandom random;
         for (double r : c.draws) random.push(r);
         random.push(sentinel);
-        EXPECT_EQ(game::round::cpuChoice(game::round::levelRules(c.level), c.pick, random), c.chosen);
+        EXPECT_EQ(game::round::cpuChoice(game::screens::levelRow(c.level).play.rules, c.pick, random), c.chosen);
         // What is left tells how many draws the choice took.
         const double next = random.next();
         const double expected =

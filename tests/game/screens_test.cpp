@@ -142,7 +142,7 @@ TEST_F(Screens, StrongestShowsNoneOfItsEndingElementsAtOpening)
     game::round::Board& b = open(Level::Strongest).board();
     EXPECT_TRUE(b.watasi->isHidden());
     EXPECT_TRUE(b.ten[game::kWinMark]->isHidden());
-    for (int i = 0; i < game::screens::kEndmeCount; ++i) {
+    for (int i = 0; i < game::kEndmeCount; ++i) {
         platform::Label* line = b.endme[static_cast<size_t>(i)];
         EXPECT_FALSE(line->isHidden());
         EXPECT_EQ(line->topTwips(), i == 8 ? 9450 : 9420);

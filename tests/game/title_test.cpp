@@ -171,7 +171,7 @@ TEST_F(OpeningScreen, ANewRunStartsWithBothHigherLevelsLocked)
 {
     title().command(Level::Strong).setEnabled(true);
     title().command(Level::Strongest).setEnabled(true);
-    nav = std::make_unique<game::screens::Navigation>(clock, random);
+    nav = std::make_unique<game::screens::Navigation>(clock, random, levelCounters);
     nav->start();
     EXPECT_FALSE(title().command(Level::Strong).isEnabled());
     EXPECT_FALSE(title().command(Level::Strongest).isEnabled());

@@ -6,6 +6,7 @@
 #include "round/LevelRules.h"
 #include "round/RoundEngine.h"
 #include "screens/GameScreen.h"
+#include "screens/Levels.h"
 #include "shell/Shell.h"
 
 #include <QTest>
@@ -90,7 +91,7 @@ protected:
     {
         const int total =
             board().ten[game::kCpuScore]->text().toInt() + board().ten[game::kPlayerScore]->text().toInt();
-        const game::round::LevelRules rules = game::round::levelRules(world->screen()->level());
+        const game::round::LevelRules rules = game::screens::levelRow(world->screen()->level()).play.rules;
         GameWorld::click(board().go);
         clickHomepage("the start click");
         world->clock.advance(game::round::kGoMs);

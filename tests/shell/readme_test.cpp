@@ -1,7 +1,7 @@
 // The readme document lies beside the program as an exact copy of our own, in UTF-8, and states the
 // ending roll's credits and the project's licence.
 
-#include "game/Credits.h"
+#include "game/Texts.h"
 #include "shell/Shell.h"
 
 #include <QFile>
@@ -41,7 +41,7 @@ TEST_F(ReadmeDocument, BesideTheProgramIsACopyOfOurs)
 
 TEST_F(ReadmeDocument, StatesEachLineOfTheEndingRoll)
 {
-    for (const QString& credit : game::kCreditLines) {
+    for (const QString& credit : game::texts::kCreditLines) {
         EXPECT_TRUE(lines.contains(credit)) << credit.toStdString();
     }
 }

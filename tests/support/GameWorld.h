@@ -33,7 +33,7 @@ public:
     GameWorld()
     {
         m_previous = media::installInterpreter(&recorder);
-        nav = std::make_unique<game::screens::Navigation>(clock, random);
+        nav = std::make_unique<game::screens::Navigation>(clock, random, levelCounters);
         nav->setOnExit([this] { ++exits; });
         nav->start();
     }
@@ -49,6 +49,10 @@ public:
     game::screens::Title& title() { return nav->title(); }
     game::screens::GameScreen* screen() { return nav->gameScreen(); }
     game::round::Board& board() { return nav->gameScreen()->board(); }
+    const game::round::RouletteCounters& rouletteCounters(game::Level level) const
+    {
+        return levelCounters[static_cast<size_t>(game::levelIndex(level))];
+    }
 
     std::vector<std::string>& commands() { return recorder.commands(); }
     std::vector<std::string> takeCommands()
@@ -83,6 +87,7 @@ public:
     platform::VirtualClock clock;
     platform::ScriptedRandom random;
     RecordingInterpreter recorder;
+    game::round::LevelCounters levelCounters{};
     std::unique_ptr<game::screens::Navigation> nav;
     int exits = 0;
 
