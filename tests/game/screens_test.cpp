@@ -97,10 +97,10 @@ TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
 {
     const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
     game::round::Board& b = open(GetParam()).board();
-    EXPECT_EQ(b.deme->geometry(), d.deme.box.toPixels());
-    EXPECT_EQ(b.youso[1]->geometry(), d.youso[1].box.toPixels());
-    EXPECT_EQ(b.ten[0]->geometry(), d.ten[0]->box.toPixels());
-    EXPECT_EQ(b.go->geometry(), d.go.box.toPixels());
+    EXPECT_EQ(b.deme->geometry(), d.picture({Element::Deme})->box.toPixels());
+    EXPECT_EQ(b.youso[1]->geometry(), d.picture({Element::Youso, 1})->box.toPixels());
+    EXPECT_EQ(b.ten[0]->geometry(), d.label({Element::Ten, 0})->box.toPixels());
+    EXPECT_EQ(b.go->geometry(), d.button({Element::Go})->box.toPixels());
     EXPECT_EQ(b.ten[0]->font().pixelSize(), 64);   // 48 pt
     EXPECT_EQ(b.gourei0->font().pixelSize(), 80);  // 60 pt
     EXPECT_EQ(b.ten[7]->font().pixelSize(), 29);   // 21.75 pt
@@ -115,12 +115,12 @@ TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
     for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
         b.ten[5]->setText(QString::fromUtf8(text));
         EXPECT_NEAR(b.ten[5]->leftTwips() + b.ten[5]->widthTwips() / 2.0,
-                    d.ten[5]->box.left + d.ten[5]->box.width / 2.0, 15);
+                    d.label({Element::Ten, 5})->box.left + d.label({Element::Ten, 5})->box.width / 2.0, 15);
         EXPECT_GT(b.ten[5]->width(), px(345));
     }
     for (const char* text : {"け ん", "あ い", "こ で"}) {
         b.gourei0->setText(QString::fromUtf8(text));
-        EXPECT_NEAR(b.gourei0->geometry().center().x(), d.gourei0.box.toPixels().center().x(), 1);
+        EXPECT_NEAR(b.gourei0->geometry().center().x(), d.label({Element::Gourei})->box.toPixels().center().x(), 1);
     }
 }
 
@@ -175,8 +175,7 @@ TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
         EXPECT_EQ(children, made) << int(level);
         // Labels and pictures are each placed once in the stacking list, buttons once in the tab order.
         std::vector<ElementRef> stacked, tabbed;
-        for (const ElementRef& r : all)
-            (game::screens::GameScreen::isButton(r.element) ? tabbed : stacked).push_back(r);
+        for (const ElementRef& r : all) (g.design().isButton(r) ? tabbed : stacked).push_back(r);
         auto sorted = [](std::vector<ElementRef> refs) {
             std::sort(refs.begin(), refs.end(), [](const ElementRef& a, const ElementRef& b) {
                 return std::pair(a.element, a.index) < std::pair(b.element, b.index);
@@ -296,6 +295,6 @@ TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
     EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
     // The first line holds the whole "ＣＰＵ/".
     EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
-    const QRect design = game::screens::gameDesign(GetParam()).ten[3]->box.toPixels();
+    const QRect design = game::screens::gameDesign(GetParam()).label({Element::Ten, 3})->box.toPixels();
     EXPECT_NEAR(name.geometry().center().x(), design.center().x(), 1);
 }
