@@ -9,9 +9,9 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace game::screens {
@@ -42,16 +42,22 @@ struct ButtonDesign {
     platform::FontSpec font;
     std::optional<std::uint32_t> face;  // none: the platform's button face
     bool shown = true;
+    bool press = false;  // acts as a mouse button goes down (a PressButton), not on a click
 };
 
 // An element of a game screen by its design name (explained beside round::Board) and, for a group, its
-// index. The values follow the rows of the element table in GameScreen.cpp, which is also the order the
-// elements are created in.
+// index.
 enum class Element { Deme, Deme2, Youso, Katip, Watasi, Gourei, Ten, Endme, Go, Teisi, Teisi2, Command1, Command2 };
 struct ElementRef {
     Element element;
     int index = 0;
     friend bool operator==(const ElementRef&, const ElementRef&) = default;
+};
+
+// One element of a screen: which it is and how it looks, by its kind.
+struct ElementDesign {
+    ElementRef ref;
+    std::variant<PictureDesign, LabelDesign, ButtonDesign> look;
 };
 
 struct GameDesign {
@@ -61,26 +67,30 @@ struct GameDesign {
     int heightTwips;
     std::uint32_t background;
 
-    PictureDesign deme;
-    PictureDesign deme2;
-    std::array<PictureDesign, kSlotCount> youso;
-    PictureDesign katip;
-    LabelDesign gourei0;
-    std::array<std::optional<LabelDesign>, kTenCount> ten;  // absent members have no label
-    ButtonDesign go;
-    ButtonDesign teisi;
-    ButtonDesign teisi2;
-    ButtonDesign command1;
-    ButtonDesign command2;
+    // Every element, in the order the screen makes them (the order assistive technology reads them in);
+    // the buttons are raised above the rest in this order too.
+    std::vector<ElementDesign> elements;
     QString text1;
     QString text2;
-
-    std::optional<PictureDesign> watasi;  // the Strongest screen's ending elements
-    std::vector<LabelDesign> endme;
 
     std::vector<ElementRef> stacking;  // labels and pictures, topmost first; buttons lie above them all
     std::vector<ElementRef> tabOrder;
     ElementRef focus;
+
+    // The design of an element by its kind; none where the screen has no such element or it is another kind.
+    const PictureDesign* picture(ElementRef ref) const { return find<PictureDesign>(ref); }
+    const LabelDesign* label(ElementRef ref) const { return find<LabelDesign>(ref); }
+    const ButtonDesign* button(ElementRef ref) const { return find<ButtonDesign>(ref); }
+    bool isButton(ElementRef ref) const { return button(ref) != nullptr; }
+
+private:
+    template <typename Look>
+    const Look* find(ElementRef ref) const
+    {
+        for (const ElementDesign& e : elements)
+            if (e.ref == ref) return std::get_if<Look>(&e.look);
+        return nullptr;
+    }
 };
 
 const GameDesign& gameDesign(Level level);

@@ -37,78 +37,74 @@ GameDesign make(const LevelRow& row)
     d.heightTwips = look.height;
     d.background = look.background;
 
-    d.deme2 = {box(at, {5003, 1403, 4883, 1463}, 2475, 2475), Art::None, true, true};
-    d.deme = {box(at, {5033, 5453, 4913, 5513}, 2475, 2475), Art::None, true, true};
-    d.youso[kPlayerRock] = {box(at, {4163, 8070, 4043, 8130}, 1275, 1275), Art::RockUp, false};
-    d.youso[kPlayerScissors] = {box(at, {5618, 8070, 5498, 8130}, 1275, 1275), Art::ScissorsUp, false};
-    d.youso[kPlayerPaper] = {box(at, {7073, 8070, 6953, 8130}, 1275, 1275), Art::PaperUp, false};
-    d.youso[kCpuPaper] = {box(at, {2340, -60, 2220, 0}, 1275, 1275), Art::PaperDown, false};
-    d.youso[kCpuRock] = {box(at, {1230, 0, 1110, 60}, 1275, 1275), Art::RockDown, false};
-    d.youso[kCpuScissors] = {box(at, {120, 390, 0, 450}, 1275, 1275), Art::ScissorsDown, false};
-    d.youso[kBlankSlot] = {box(at, {3630, 60, 3510, 120}, 465, 495), Art::None, false};
-    d.katip = {box(at, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false};
+    const bool ending = row.play.endsInCredits;
+    auto add = [&d](Element element, int index, auto look) { d.elements.push_back({{element, index}, look}); };
 
-    d.gourei0 = {box(at, {4448, 4020, 4328, 4080}, 3615, 1200),
-                 texts::kFirstCall,
-                 FontSpec{kPop, 60},
-                 look.chantColour,
-                 Sizing::ToTextKeepCentre,
-                 false,
-                 false};
+    add(Element::Deme, 0, PictureDesign{box(at, {5033, 5453, 4913, 5513}, 2475, 2475), Art::None, true, true});
+    add(Element::Deme2, 0, PictureDesign{box(at, {5003, 1403, 4883, 1463}, 2475, 2475), Art::None, true, true});
+    const PictureDesign youso[kSlotCount] = {
+        {box(at, {4163, 8070, 4043, 8130}, 1275, 1275), Art::RockUp, false},      // kPlayerRock
+        {box(at, {5618, 8070, 5498, 8130}, 1275, 1275), Art::ScissorsUp, false},  // kPlayerScissors
+        {box(at, {7073, 8070, 6953, 8130}, 1275, 1275), Art::PaperUp, false},     // kPlayerPaper
+        {box(at, {2340, -60, 2220, 0}, 1275, 1275), Art::PaperDown, false},       // kCpuPaper
+        {box(at, {1230, 0, 1110, 60}, 1275, 1275), Art::RockDown, false},         // kCpuRock
+        {box(at, {120, 390, 0, 450}, 1275, 1275), Art::ScissorsDown, false},      // kCpuScissors
+        {box(at, {3630, 60, 3510, 120}, 465, 495), Art::None, false},             // kBlankSlot
+    };
+    for (int i = 0; i < kSlotCount; ++i) add(Element::Youso, i, youso[i]);
+    add(Element::Katip, 0, PictureDesign{box(at, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false});
+    if (ending) add(Element::Watasi, 0, PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false});
+
+    add(Element::Gourei, 0,
+        LabelDesign{box(at, {4448, 4020, 4328, 4080}, 3615, 1200), texts::kFirstCall, FontSpec{kPop, 60},
+                    look.chantColour, Sizing::ToTextKeepCentre, false, false});
 
     const FontSpec score{kGothic, 48, true};
     const FontSpec reach{kGothic, 21.75, true, true};
-    d.ten[kCpuScore] =
-        LabelDesign{box(at, {8190, 2040, 8070, 2100}, 1125, 1005), texts::kNoPoints, score, kScoreColour};
-    d.ten[kVersus] = LabelDesign{box(at, {8190, 4170, 8070, 4230}, 1215, 1005), texts::kVersus, score, kScoreColour};
-    d.ten[kPlayerScore] =
-        LabelDesign{box(at, {8190, 6360, 8070, 6420}, 1125, 1005), texts::kNoPoints, score, kScoreColour};
-    d.ten[kCpuName] =
-        LabelDesign{look.cpuNameBox, look.cpuName, FontSpec{kGothic, 30, true}, look.cpuNameColour, Sizing::Box, true};
-    d.ten[kPlayerName] = LabelDesign{box(at, {3270, 6420, 3150, 6510}, 1545, 555), texts::kPlayerName,
-                                     FontSpec{kGothic, 27.75, true}, look.playerNameColour, Sizing::ToTextKeepCentre};
-    d.ten[kModeLabel] = LabelDesign{box(at, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour,
-                                    Sizing::ToTextKeepCentre};
-    d.ten[kCpuReach] = LabelDesign{box(at, {9600, 2310, 9480, 2370}, 1215, 435),
-                                   texts::kReach,
-                                   reach,
-                                   kReachColour,
-                                   Sizing::ToTextKeepLeft,
-                                   false,
-                                   false};
-    d.ten[kPlayerReach] = LabelDesign{box(at, {9600, 6570, 9480, 6630}, 1215, 435),
-                                      texts::kReach,
-                                      reach,
-                                      kReachColour,
-                                      Sizing::ToTextKeepLeft,
-                                      false,
-                                      false};
+    auto ten = [&add](std::size_t index, const LabelDesign& label) {
+        add(Element::Ten, static_cast<int>(index), label);
+    };
+    ten(kCpuScore, {box(at, {8190, 2040, 8070, 2100}, 1125, 1005), texts::kNoPoints, score, kScoreColour});
+    ten(kVersus, {box(at, {8190, 4170, 8070, 4230}, 1215, 1005), texts::kVersus, score, kScoreColour});
+    ten(kPlayerScore, {box(at, {8190, 6360, 8070, 6420}, 1125, 1005), texts::kNoPoints, score, kScoreColour});
+    ten(kCpuName, {look.cpuNameBox, look.cpuName, FontSpec{kGothic, 30, true}, look.cpuNameColour, Sizing::Box, true});
+    ten(kPlayerName, {box(at, {3270, 6420, 3150, 6510}, 1545, 555), texts::kPlayerName, FontSpec{kGothic, 27.75, true},
+                      look.playerNameColour, Sizing::ToTextKeepCentre});
+    ten(kModeLabel,
+        {box(at, {6090, 210, 5970, 270}, 345, 960), QString(), score, look.modeColour, Sizing::ToTextKeepCentre});
+    if (ending)
+        ten(kWinMark, {{11580, 4920, 1035, 885}, texts::kWinMark, score, kScoreColour, Sizing::Box, false, false});
+    ten(kCpuReach, {box(at, {9600, 2310, 9480, 2370}, 1215, 435), texts::kReach, reach, kReachColour,
+                    Sizing::ToTextKeepLeft, false, false});
+    ten(kPlayerReach, {box(at, {9600, 6570, 9480, 6630}, 1215, 435), texts::kReach, reach, kReachColour,
+                       Sizing::ToTextKeepLeft, false, false});
+
+    for (int i = 0; ending && i < kEndmeCount; ++i) {
+        // The lines wait just below the client area; the ninth sits 30 twips lower than the rest.
+        const int top = i == 8 ? 9450 : 9420;
+        add(Element::Endme, i,
+            LabelDesign{{450, top, 0, 555},
+                        texts::kCreditLines[static_cast<size_t>(i)],
+                        FontSpec{kGothic, 27.75, true},
+                        kCreditColour,
+                        Sizing::ToTextKeepLeft});
+    }
 
     const FontSpec stop{kGothic, 18, true};
-    d.go = {box(at, {2970, 4290, 2850, 4350}, 1395, 735), texts::kGo, FontSpec{kHeavyGothic, 20.25, false, true},
-            std::nullopt, true};
-    d.teisi = {box(at, {5610, 8010, 5490, 8070}, 1425, 705), texts::kStop, stop, std::nullopt, false};
-    d.teisi2 = {box(at, {5423, 4313, 5340, 4373}, 1665, 705), texts::kStopBoth, stop, std::nullopt, false};
-    d.command1 = {box(at, {9600, 960, 9480, 1020}, 2475, 585), texts::kHomepage, stop, 0xFF80FF, true};
-    d.command2 = {box(at, {9600, 240, 9480, 300}, 2505, 585), look.closeText, FontSpec{kGothic, 12, true}, std::nullopt,
-                  true};
+    add(Element::Go, 0,
+        ButtonDesign{box(at, {2970, 4290, 2850, 4350}, 1395, 735), texts::kGo,
+                     FontSpec{kHeavyGothic, 20.25, false, true}, std::nullopt, true});
+    add(Element::Teisi, 0,
+        ButtonDesign{box(at, {5610, 8010, 5490, 8070}, 1425, 705), texts::kStop, stop, std::nullopt, false, true});
+    add(Element::Teisi2, 0,
+        ButtonDesign{box(at, {5423, 4313, 5340, 4373}, 1665, 705), texts::kStopBoth, stop, std::nullopt, false, true});
+    add(Element::Command1, 0,
+        ButtonDesign{box(at, {9600, 960, 9480, 1020}, 2475, 585), texts::kHomepage, stop, 0xFF80FF, true});
+    add(Element::Command2, 0,
+        ButtonDesign{box(at, {9600, 240, 9480, 300}, 2505, 585), look.closeText, FontSpec{kGothic, 12, true},
+                     std::nullopt, true});
     d.text1 = QString();
     d.text2 = QStringLiteral("0");
-
-    if (row.play.endsInCredits) {
-        d.watasi = PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false};
-        d.ten[kWinMark] =
-            LabelDesign{{11580, 4920, 1035, 885}, texts::kWinMark, score, kScoreColour, Sizing::Box, false, false};
-        for (int i = 0; i < kEndmeCount; ++i) {
-            // The lines wait just below the client area; the ninth sits 30 twips lower than the rest.
-            const int top = i == 8 ? 9450 : 9420;
-            d.endme.push_back({{450, top, 0, 555},
-                               texts::kCreditLines[static_cast<size_t>(i)],
-                               FontSpec{kGothic, 27.75, true},
-                               kCreditColour,
-                               Sizing::ToTextKeepLeft});
-        }
-    }
 
     d.stacking = look.stacking;
     d.tabOrder = look.tabOrder;

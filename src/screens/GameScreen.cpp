@@ -5,13 +5,11 @@
 #include "screens/Levels.h"
 #include "screens/Pictures.h"
 
-#include <QAbstractButton>
-
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace game::screens {
@@ -45,176 +43,61 @@ void applyButton(Button& button, const ButtonDesign& d)
     button.setVisible(d.shown);
 }
 
-// One element made from its design, by the kind of widget its Board member holds.
-void create(QWidget* parent, const PictureDesign& d, platform::PictureBox*& out)
+// Makes one element from its design: every element of a kind the same way.
+QWidget* make(QWidget* parent, const PictureDesign& d)
 {
-    out = new platform::PictureBox(parent);
-    applyPicture(*out, d);
+    auto* box = new platform::PictureBox(parent);
+    applyPicture(*box, d);
+    return box;
 }
 
-void create(QWidget* parent, const LabelDesign& d, platform::Label*& out)
+QWidget* make(QWidget* parent, const LabelDesign& d)
 {
-    out = new platform::Label(parent);
-    applyLabel(*out, d);
+    auto* label = new platform::Label(parent);
+    applyLabel(*label, d);
+    return label;
 }
 
-void create(QWidget* parent, const ButtonDesign& d, platform::PushButton*& out)
+QWidget* make(QWidget* parent, const ButtonDesign& d)
 {
-    out = new platform::PushButton(parent);
-    out->setText(d.text);
+    if (d.press) {
+        auto* button = new platform::PressButton(parent);
+        button->setCaption(d.text);
+        applyButton(*button, d);
+        return button;
+    }
+    auto* button = new platform::PushButton(parent);
+    button->setText(d.text);
     // Only a designed face is set: resetting the palette would mark the button as having one of its own.
-    if (d.face) out->setFaceColour(d.face);
-    applyButton(*out, d);
+    if (d.face) button->setFaceColour(d.face);
+    applyButton(*button, d);
+    return button;
 }
 
-void create(QWidget* parent, const ButtonDesign& d, platform::PressButton*& out)
+// Hands an element to the Board under its design name, where the round engine works on it.
+void bind(round::Board& b, ElementRef ref, QWidget* w)
 {
-    out = new platform::PressButton(parent);
-    out->setCaption(d.text);
-    applyButton(*out, d);
+    const auto i = static_cast<std::size_t>(ref.index);
+    auto* picture = dynamic_cast<platform::PictureBox*>(w);
+    auto* label = dynamic_cast<platform::Label*>(w);
+    auto* push = dynamic_cast<platform::PushButton*>(w);
+    auto* press = dynamic_cast<platform::PressButton*>(w);
+    switch (ref.element) {
+    case Element::Deme: b.deme = picture; break;
+    case Element::Deme2: b.deme2 = picture; break;
+    case Element::Youso: b.youso.at(i) = picture; break;
+    case Element::Katip: b.katip = picture; break;
+    case Element::Watasi: b.watasi = picture; break;
+    case Element::Gourei: b.gourei0 = label; break;
+    case Element::Ten: b.ten.at(i) = label; break;
+    case Element::Endme: b.endme.at(i) = label; break;
+    case Element::Go: b.go = push; break;
+    case Element::Teisi: b.teisi = press; break;
+    case Element::Teisi2: b.teisi2 = press; break;
+    case Element::Command1: b.command1 = push; break;
+    case Element::Command2: b.command2 = push; break;
+    }
 }
-
-// The shapes an element takes in the design and on the Board: one element, one that only some screens
-// have, or a group of members by index.
-template <typename D>
-std::size_t memberCount(const D&)
-{
-    return 1;
-}
-template <typename D>
-std::size_t memberCount(const std::vector<D>& group)
-{
-    return group.size();
-}
-template <typename D, std::size_t N>
-std::size_t memberCount(const std::array<D, N>&)
-{
-    return N;
-}
-
-template <typename D>
-const D* designOf(const D& one, std::size_t i)
-{
-    return i == 0 ? &one : nullptr;
-}
-template <typename D>
-const D* designOf(const std::optional<D>& some, std::size_t i)
-{
-    return i == 0 && some ? &*some : nullptr;
-}
-template <typename D>
-const D* designOf(const std::vector<D>& group, std::size_t i)
-{
-    return i < group.size() ? &group[i] : nullptr;
-}
-template <typename D, std::size_t N>
-const D* designOf(const std::array<D, N>& group, std::size_t i)
-{
-    return i < N ? &group[i] : nullptr;
-}
-template <typename D, std::size_t N>
-const D* designOf(const std::array<std::optional<D>, N>& group, std::size_t i)
-{
-    if (i >= N) return nullptr;
-    const std::optional<D>& member = group[i];
-    return member ? &*member : nullptr;
-}
-
-template <typename W>
-W** slotOf(W*& one, std::size_t i)
-{
-    return i == 0 ? &one : nullptr;
-}
-template <typename W, std::size_t N>
-W** slotOf(std::array<W*, N>& group, std::size_t i)
-{
-    return i < N ? &group[i] : nullptr;
-}
-
-template <typename W>
-W* widgetOf(W* one, std::size_t i)
-{
-    return i == 0 ? one : nullptr;
-}
-template <typename W, std::size_t N>
-W* widgetOf(const std::array<W*, N>& group, std::size_t i)
-{
-    return i < N ? group[i] : nullptr;
-}
-
-template <typename T>
-constexpr bool kIsArray = false;
-template <typename T, std::size_t N>
-constexpr bool kIsArray<std::array<T, N>> = true;
-
-template <typename T>
-struct WidgetOfSlot {
-    using type = std::remove_pointer_t<T>;
-};
-template <typename W, std::size_t N>
-struct WidgetOfSlot<std::array<W*, N>> {
-    using type = W;
-};
-
-// An element's row: where its design lies, which Board member holds it, and what that gives the screen.
-struct ElementRow {
-    Element element;
-    bool button;
-    std::size_t (*count)(const GameDesign& design);
-    bool (*designed)(const GameDesign& design, std::size_t index);
-    void (*create)(QWidget* parent, const GameDesign& design, round::Board& board);
-    QWidget* (*find)(const round::Board& board, std::size_t index);
-};
-
-template <Element E, auto Design, auto Member>
-constexpr ElementRow row()
-{
-    using DesignField = std::remove_cvref_t<decltype(std::declval<GameDesign>().*Design)>;
-    using BoardField = std::remove_cvref_t<decltype(std::declval<round::Board>().*Member)>;
-    using Widget = typename WidgetOfSlot<BoardField>::type;
-    if constexpr (kIsArray<DesignField> && kIsArray<BoardField>)
-        static_assert(std::tuple_size_v<DesignField> == std::tuple_size_v<BoardField>,
-                      "a group has as many Board members as designed members");
-    return {E,
-            std::is_base_of_v<QAbstractButton, Widget>,
-            [](const GameDesign& d) { return memberCount(d.*Design); },
-            [](const GameDesign& d, std::size_t i) { return designOf(d.*Design, i) != nullptr; },
-            [](QWidget* parent, const GameDesign& d, round::Board& b) {
-                for (std::size_t i = 0; i < memberCount(d.*Design); ++i)
-                    if (const auto* design = designOf(d.*Design, i))
-                        if (Widget** slot = slotOf(b.*Member, i)) create(parent, *design, *slot);
-            },
-            [](const round::Board& b, std::size_t i) -> QWidget* { return widgetOf(b.*Member, i); }};
-}
-
-// Every element of a game screen, in the order they are created; the buttons are raised above the rest
-// in this order too.
-using round::Board;
-constexpr std::array kElements{
-    row<Element::Deme, &GameDesign::deme, &Board::deme>(),
-    row<Element::Deme2, &GameDesign::deme2, &Board::deme2>(),
-    row<Element::Youso, &GameDesign::youso, &Board::youso>(),
-    row<Element::Katip, &GameDesign::katip, &Board::katip>(),
-    row<Element::Watasi, &GameDesign::watasi, &Board::watasi>(),
-    row<Element::Gourei, &GameDesign::gourei0, &Board::gourei0>(),
-    row<Element::Ten, &GameDesign::ten, &Board::ten>(),
-    row<Element::Endme, &GameDesign::endme, &Board::endme>(),
-    row<Element::Go, &GameDesign::go, &Board::go>(),
-    row<Element::Teisi, &GameDesign::teisi, &Board::teisi>(),
-    row<Element::Teisi2, &GameDesign::teisi2, &Board::teisi2>(),
-    row<Element::Command1, &GameDesign::command1, &Board::command1>(),
-    row<Element::Command2, &GameDesign::command2, &Board::command2>(),
-};
-
-constexpr bool rowsFollowTheElements()
-{
-    for (std::size_t i = 0; i < kElements.size(); ++i)
-        if (static_cast<std::size_t>(kElements[i].element) != i) return false;
-    return true;
-}
-static_assert(rowsFollowTheElements(), "one row per Element, in the enumeration's order");
-
-const ElementRow& rowOf(Element element) { return kElements[static_cast<std::size_t>(element)]; }
 
 }  // namespace
 
@@ -249,7 +132,11 @@ void GameScreen::build()
     w->setOnClose([this] { unload(); });
     m_board.window = w;
 
-    for (const ElementRow& r : kElements) r.create(w, d, m_board);
+    for (const ElementDesign& e : d.elements) {
+        QWidget* made = std::visit([w](const auto& look) { return make(w, look); }, e.look);
+        m_widgets.emplace_back(e.ref, made);
+        bind(m_board, e.ref, made);
+    }
     m_board.text1 = &m_text1;
     m_board.text2 = &m_text2;
 
@@ -268,7 +155,7 @@ void GameScreen::describeSides()
     // Whose hand, score and reach or result each of these shows, for assistive technology, by the names the
     // screen gives the two sides: a new score is then read as "1" of the computer's or of mine.
     const QString& cpu = texts::kCpuSide;
-    const std::optional<LabelDesign>& playerName = m_design.ten[kPlayerName];
+    const LabelDesign* playerName = m_design.label({Element::Ten, kPlayerName});
     const QString player = playerName ? playerName->text : QString();
     const std::pair<ElementRef, QString> sides[] = {
         {{Element::Deme2}, cpu},   {{Element::Ten, kCpuScore}, cpu},       {{Element::Ten, kCpuReach}, cpu},
@@ -303,28 +190,26 @@ void GameScreen::buildTimers(platform::TimerService& timers)
 
 QWidget* GameScreen::widget(ElementRef ref) const
 {
-    if (ref.index < 0) return nullptr;
-    return rowOf(ref.element).find(m_board, static_cast<std::size_t>(ref.index));
+    for (const auto& [made, w] : m_widgets)
+        if (made == ref) return w;
+    return nullptr;
 }
 
 std::vector<ElementRef> GameScreen::elementsOf(const GameDesign& design)
 {
     std::vector<ElementRef> all;
-    for (const ElementRow& r : kElements)
-        for (std::size_t i = 0; i < r.count(design); ++i)
-            if (r.designed(design, i)) all.push_back({r.element, static_cast<int>(i)});
+    all.reserve(design.elements.size());
+    for (const ElementDesign& e : design.elements) all.push_back(e.ref);
     return all;
 }
-
-bool GameScreen::isButton(Element element) { return rowOf(element).button; }
 
 void GameScreen::applyStacking()
 {
     // Raise from the bottom of the list up, then the buttons above every label and picture.
     for (auto it = m_design.stacking.rbegin(); it != m_design.stacking.rend(); ++it)
         if (QWidget* w = widget(*it)) w->raise();
-    for (const ElementRef& ref : elementsOf(m_design))
-        if (isButton(ref.element)) widget(ref)->raise();
+    for (const ElementDesign& e : m_design.elements)
+        if (std::holds_alternative<ButtonDesign>(e.look)) widget(e.ref)->raise();
 }
 
 void GameScreen::applyTabOrder()

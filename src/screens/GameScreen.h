@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -43,7 +44,6 @@ public:
     QWidget* widget(ElementRef ref) const;
     // Every element a screen of `design` holds, in the order the screen creates them.
     static std::vector<ElementRef> elementsOf(const GameDesign& design);
-    static bool isButton(Element element);
     const std::vector<platform::Timer*>& timers() const { return m_timerList; }
     round::EndingRoll* endingRoll() { return m_engine->matchEnd().roll(); }
 
@@ -60,6 +60,7 @@ private:
     std::unique_ptr<platform::Window> m_window;
     std::vector<std::unique_ptr<platform::Timer>> m_timerStore;
     std::vector<platform::Timer*> m_timerList;
+    std::vector<std::pair<ElementRef, QWidget*>> m_widgets;  // in the order they were made
     platform::TextField m_text1;
     platform::TextField m_text2;
     round::Board m_board;

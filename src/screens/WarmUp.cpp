@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <variant>
 
 namespace game::screens {
 namespace {
@@ -42,6 +43,30 @@ QString joined(const std::array<QString, N>& texts)
     return all;
 }
 
+// What a label comes to say later, besides its design text: the calls in turn; on the score board the
+// scores up to the winning one and either result, and the mode names in the mode label.
+QString laterTexts(ElementRef ref)
+{
+    if (ref.element == Element::Gourei) return joined(texts::kCalls);
+    if (ref.element != Element::Ten) return {};
+    QString later;
+    for (int score = 1; score <= round::kWinningScore; ++score) later += QString::number(score);
+    later += joined(texts::kResults);
+    if (ref.index == static_cast<int>(kModeLabel)) later += joined(texts::kModeNames);
+    return later;
+}
+
+// Draws an element's text in its font, or its picture at its size, as the screen will.
+void drawElement(QPainter& painter, const ElementDesign& e)
+{
+    if (const auto* label = std::get_if<LabelDesign>(&e.look))
+        drawText(painter, label->font, label->text + laterTexts(e.ref));
+    else if (const auto* button = std::get_if<ButtonDesign>(&e.look))
+        drawText(painter, button->font, button->text);
+    else if (const auto* picture = std::get_if<PictureDesign>(&e.look))
+        drawPicture(painter, picture->art, picture->box);
+}
+
 }  // namespace
 
 bool warmUpFits(qreal devicePixelRatio)
@@ -64,24 +89,14 @@ bool warmUpGameScreens(qreal ratio)
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
-    // What the score board's labels come to say besides their design texts: the scores up to the winning
-    // one, and either result.
-    QString scores;
-    for (int score = 1; score <= round::kWinningScore; ++score) scores += QString::number(score);
     for (const LevelRow& row : levels()) {
         const GameDesign& d = gameDesign(row.level);
-        drawText(painter, d.gourei0.font, d.gourei0.text + joined(texts::kCalls));
-        for (const auto& label : d.ten)
-            if (label) drawText(painter, label->font, label->text + scores + joined(texts::kResults));
-        if (const auto& mode = d.ten[kModeLabel]) drawText(painter, mode->font, joined(texts::kModeNames));
-        for (const LabelDesign& line : d.endme) drawText(painter, line.font, line.text);
-        for (const ButtonDesign* b : {&d.go, &d.teisi, &d.teisi2, &d.command1, &d.command2})
-            drawText(painter, b->font, b->text);
-        for (const PictureDesign& p : d.youso) drawPicture(painter, p.art, p.box);
-        for (Art art : {Art::RockUp, Art::ScissorsUp, Art::PaperUp}) drawPicture(painter, art, d.deme.box, 1);
-        for (Art art : {Art::PaperDown, Art::RockDown, Art::ScissorsDown}) drawPicture(painter, art, d.deme2.box, 1);
-        drawPicture(painter, d.katip.art, d.katip.box);
-        if (d.watasi) drawPicture(painter, d.watasi->art, d.watasi->box);
+        for (const ElementDesign& e : d.elements) drawElement(painter, e);
+        // The hand displays come to show every hand of their side, inside their frame.
+        if (const PictureDesign* deme = d.picture({Element::Deme}))
+            for (Art art : {Art::RockUp, Art::ScissorsUp, Art::PaperUp}) drawPicture(painter, art, deme->box, 1);
+        if (const PictureDesign* deme2 = d.picture({Element::Deme2}))
+            for (Art art : {Art::PaperDown, Art::RockDown, Art::ScissorsDown}) drawPicture(painter, art, deme2->box, 1);
     }
     return true;
 }

@@ -18,6 +18,9 @@ using platform::px;
 
 namespace {
 
+// The design's reference to a member of the score board, by its name in game/Types.h.
+ElementRef tenRef(std::size_t member) { return {Element::Ten, static_cast<int>(member)}; }
+
 std::set<QWidget*> shownChildren(QWidget& window)
 {
     std::set<QWidget*> shown;
@@ -106,10 +109,11 @@ TEST_P(ScreenAtOpening, PositionsAndFontsFollowTheTwipsAndPointUnits)
 {
     const game::screens::GameDesign& d = game::screens::gameDesign(GetParam());
     game::round::Board& b = open(GetParam()).board();
-    EXPECT_EQ(b.deme->geometry(), d.deme.box.toPixels());
-    EXPECT_EQ(b.youso[game::kPlayerScissors]->geometry(), d.youso[game::kPlayerScissors].box.toPixels());
-    EXPECT_EQ(b.ten[game::kCpuScore]->geometry(), d.ten[game::kCpuScore]->box.toPixels());
-    EXPECT_EQ(b.go->geometry(), d.go.box.toPixels());
+    EXPECT_EQ(b.deme->geometry(), d.picture({Element::Deme})->box.toPixels());
+    EXPECT_EQ(b.youso[game::kPlayerScissors]->geometry(),
+              d.picture({Element::Youso, game::kPlayerScissors})->box.toPixels());
+    EXPECT_EQ(b.ten[game::kCpuScore]->geometry(), d.label(tenRef(game::kCpuScore))->box.toPixels());
+    EXPECT_EQ(b.go->geometry(), d.button({Element::Go})->box.toPixels());
     EXPECT_EQ(b.ten[game::kCpuScore]->font().pixelSize(), 64);  // 48 pt
     EXPECT_EQ(b.gourei0->font().pixelSize(), 80);               // 60 pt
     EXPECT_EQ(b.ten[game::kCpuReach]->font().pixelSize(), 29);  // 21.75 pt
@@ -123,13 +127,14 @@ TEST_P(ScreenAtOpening, CentredLabelsKeepTheirCentreAsTheirTextChanges)
     game::round::Board& b = open(GetParam()).board();
     for (const char* text : {"ノーマルモード", "あとだしモード", "タイミングモード"}) {
         b.ten[game::kModeLabel]->setText(QString::fromUtf8(text));
+        const platform::TwipsRect& box = d.label(tenRef(game::kModeLabel))->box;
         EXPECT_NEAR(b.ten[game::kModeLabel]->leftTwips() + b.ten[game::kModeLabel]->widthTwips() / 2.0,
-                    d.ten[game::kModeLabel]->box.left + d.ten[game::kModeLabel]->box.width / 2.0, 15);
+                    box.left + box.width / 2.0, 15);
         EXPECT_GT(b.ten[game::kModeLabel]->width(), px(345));
     }
     for (const char* text : {"け ん", "あ い", "こ で"}) {
         b.gourei0->setText(QString::fromUtf8(text));
-        EXPECT_NEAR(b.gourei0->geometry().center().x(), d.gourei0.box.toPixels().center().x(), 1);
+        EXPECT_NEAR(b.gourei0->geometry().center().x(), d.label({Element::Gourei})->box.toPixels().center().x(), 1);
     }
 }
 
@@ -184,8 +189,7 @@ TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
         EXPECT_EQ(children, made) << int(level);
         // Labels and pictures are each placed once in the stacking list, buttons once in the tab order.
         std::vector<ElementRef> stacked, tabbed;
-        for (const ElementRef& r : all)
-            (game::screens::GameScreen::isButton(r.element) ? tabbed : stacked).push_back(r);
+        for (const ElementRef& r : all) (g.design().isButton(r) ? tabbed : stacked).push_back(r);
         auto sorted = [](std::vector<ElementRef> refs) {
             std::sort(refs.begin(), refs.end(), [](const ElementRef& a, const ElementRef& b) {
                 return std::pair(a.element, a.index) < std::pair(b.element, b.index);
@@ -306,6 +310,6 @@ TEST_P(ScreenAtOpening, CpuNameWrapsOntoTwoLinesAtItsSlash)
     EXPECT_EQ(std::lround(double(lines.height()) / metrics.lineSpacing()), 2) << name.text().toStdString();
     // The first line holds the whole "ＣＰＵ/".
     EXPECT_GE(name.width(), metrics.horizontalAdvance(QStringLiteral("ＣＰＵ/")));
-    const QRect design = game::screens::gameDesign(GetParam()).ten[game::kCpuName]->box.toPixels();
+    const QRect design = game::screens::gameDesign(GetParam()).label(tenRef(game::kCpuName))->box.toPixels();
     EXPECT_NEAR(name.geometry().center().x(), design.center().x(), 1);
 }
