@@ -5,6 +5,7 @@
 
 #include "platform/Units.h"
 #include "screens/Design.h"
+#include "screens/Levels.h"
 #include "screens/Pictures.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ QWidget* nextTabStop(QWidget* from)
 }  // namespace
 
 class ScreenAtOpening : public GameFixture, public ::testing::WithParamInterface<Level> {};
+
+// The level table is read by position: a row out of place would give a level another's screen and rules.
+TEST_P(ScreenAtOpening, IsMadeFromItsOwnLevelsRow)
+{
+    EXPECT_EQ(game::screens::levelRow(GetParam()).level, GetParam());
+    EXPECT_EQ(game::screens::gameDesign(GetParam()).level, GetParam());
+    EXPECT_EQ(open(GetParam()).level(), GetParam());
+}
 
 TEST_P(ScreenAtOpening, ShowsExactlyTheDesignedElements)
 {
