@@ -15,6 +15,7 @@
 #include "media/engine/SoundFile.h"
 #include "media/midi/Synth.h"
 #include "media/mix/Mixer.h"
+#include "sound/Inventory.h"
 #include "testing/EngineProbe.h"
 #include "testing/ManualOutput.h"
 
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -336,8 +338,8 @@ void memory(const char* self, const std::string& folder)
             "MIDI's memory back within 10 s (anonymous: <= 2 MiB left)");
 
     // What the game's first MIDI costs it, song by song: FluidSynth and its libraries, the soundfont, a synthesizer.
-    for (const char* name : {"battle03.mid", "mario_clear.mid", "boss07.mid"}) {
-        const std::string song = std::string(TAMAROKU_SOUND_DIR) + "/" + name;
+    for (const std::string_view name : {sound::kStrongestMusic, sound::kNormalVictory, sound::kEndingMusic}) {
+        const std::string song = std::string(TAMAROKU_SOUND_DIR) + "/" + std::string(name);
         if (!std::filesystem::exists(song)) continue;
         long rss = 0, anon = 0, file = 0, peak = 0, anonNow = 0, fileNow = 0;
         int sounding = 0;
@@ -349,8 +351,8 @@ void memory(const char* self, const std::string& folder)
         }
         std::printf("  %-16s %s: peak %.1f MiB over the engine with its output open and nothing loaded for MIDI"
                     " (anonymous %+.1f, file-backed %+.1f)\n",
-                    name, sounding == 1 ? "sounding" : "NOT SOUNDING", (peak - rss) / 1024.0, (anonNow - anon) / 1024.0,
-                    (fileNow - file) / 1024.0);
+                    std::string(name).c_str(), sounding == 1 ? "sounding" : "NOT SOUNDING", (peak - rss) / 1024.0,
+                    (anonNow - anon) / 1024.0, (fileNow - file) / 1024.0);
     }
 }
 

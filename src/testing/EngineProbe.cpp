@@ -45,11 +45,11 @@ std::string EngineProbe::outputName() const { return m_engine.worker().output().
 
 bool EngineProbe::outputOpen() const { return m_engine.worker().output().isOpen(); }
 
-SynthPool::State EngineProbe::soundfontState() const { return m_engine.worker().soundfontState(); }
+SynthPool::State EngineProbe::soundfontState() const { return m_engine.worker().midi().soundfontState(); }
 
-std::size_t EngineProbe::synthsCreated() const { return m_engine.worker().synthsCreated(); }
+std::size_t EngineProbe::synthsCreated() const { return m_engine.worker().midi().synthsCreated(); }
 
-std::size_t EngineProbe::synthsLent() const { return m_engine.worker().synthsLent(); }
+std::size_t EngineProbe::synthsLent() const { return m_engine.worker().midi().synthsLent(); }
 
 std::uint64_t EngineProbe::framesRendered() const { return m_engine.mixer().framesRendered(); }
 

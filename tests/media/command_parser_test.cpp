@@ -3,14 +3,20 @@
 
 #include "media/MciError.h"
 #include "media/command/CommandInterpreter.h"
+#include "sound/Inventory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace media {
 namespace {
+
+// The game's own file names: as a name, and quoted as its commands write them.
+std::string name(std::string_view file) { return std::string(file); }
+std::string quoted(std::string_view file) { return "\"" + name(file) + "\""; }
 
 struct ParseCase {
     std::string text;
@@ -36,12 +42,13 @@ TEST_P(ParseTable, GivesTheVerbAndNameOrTheError)
 using V = Command::Verb;
 INSTANTIATE_TEST_SUITE_P(
     Commands, ParseTable,
-    ::testing::Values(ParseCase{"play \"openmu2.mp3\"", Ok, V::Play, "openmu2.mp3"},
-                      ParseCase{"close \"openmu2.mp3\"", Ok, V::Close, "openmu2.mp3"},
-                      ParseCase{"play \"fc(mario3_tijou).mp3\"", Ok, V::Play, "fc(mario3_tijou).mp3"},
+    ::testing::Values(ParseCase{"play " + quoted(sound::kOpeningMusic), Ok, V::Play, name(sound::kOpeningMusic)},
+                      ParseCase{"close " + quoted(sound::kOpeningMusic), Ok, V::Close, name(sound::kOpeningMusic)},
+                      // parentheses in the name
+                      ParseCase{"play " + quoted(sound::kStrongMusic), Ok, V::Play, name(sound::kStrongMusic)},
                       ParseCase{"play \"with space.mid\"", Ok, V::Play, "with space.mid"},
-                      ParseCase{"play battle03.mid", Ok, V::Play, "battle03.mid"},
-                      ParseCase{"close boss07.mid", Ok, V::Close, "boss07.mid"},
+                      ParseCase{"play " + name(sound::kStrongestMusic), Ok, V::Play, name(sound::kStrongestMusic)},
+                      ParseCase{"close " + name(sound::kEndingMusic), Ok, V::Close, name(sound::kEndingMusic)},
                       ParseCase{"PLAY \"a.mp3\"", Ok, V::Play, "a.mp3"},
                       ParseCase{"  play\t\"a.mp3\"  ", Ok, V::Play, "a.mp3"},
                       ParseCase{"play sub/a.mp3", Ok, V::Play, "sub/a.mp3"},
@@ -78,10 +85,11 @@ TEST(CommandTexts, PassesCommandsOnAndReturnsTheEnginesCode)
     RecordingEngine engine;
     CommandInterpreter interpreter(engine);
     engine.answer = FileNotFound;
-    EXPECT_EQ(interpreter.send("play \"zannen.mp3\""), FileNotFound);
+    EXPECT_EQ(interpreter.send("play " + quoted(sound::kDefeat)), FileNotFound);
     engine.answer = Ok;
-    EXPECT_EQ(interpreter.send("close zannen.mp3"), Ok);
-    EXPECT_EQ(engine.calls, (std::vector<std::string>{"play zannen.mp3", "close zannen.mp3"}));
+    EXPECT_EQ(interpreter.send("close " + name(sound::kDefeat)), Ok);
+    EXPECT_EQ(engine.calls,
+              (std::vector<std::string>{"play " + name(sound::kDefeat), "close " + name(sound::kDefeat)}));
 }
 
 TEST(CommandTexts, RejectedTextNeverReachesTheEngine)

@@ -63,6 +63,16 @@ protected:
         return 0;
     }
 
+    // Plays `song` as blip.mid and renders until it has finished, into `mix`; returns the frame at which
+    // it was seen finished (0: not within 5 s).
+    std::size_t playToTheEnd(AudioEngine& engine, const std::vector<unsigned char>& song, std::vector<float>& mix) const
+    {
+        m_dir.write("blip.mid", song);
+        engine.play("blip.mid");
+        EngineProbe(engine).waitIdle();
+        return renderUntilFinished(engine, "blip.mid", mix, 5.0);
+    }
+
     ScratchDir m_dir;
     WorkingDirectory m_cwd{m_dir.path()};
 };
@@ -119,12 +129,8 @@ TEST_F(MidiPlayback, CloseSilencesOneSongAndNotTheOther)
 TEST_F(MidiPlayback, SongEndsAQuarterSecondAfterItFallsSilent)
 {
     auto engine = manualEngine();
-    EngineProbe probe(*engine);
-    m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 300));
-    engine->play("blip.mid");
-    probe.waitIdle();
     std::vector<float> mix;
-    const std::size_t finishedAt = renderUntilFinished(*engine, "blip.mid", mix, 5.0);
+    const std::size_t finishedAt = playToTheEnd(*engine, singleNoteMidi(kFlute, 69, 0, 300), mix);
     ASSERT_GT(finishedAt, 0u);
     std::size_t lastHeard = 0;
     for (std::size_t i = 0; i < finishedAt; ++i) {
@@ -154,11 +160,8 @@ TEST_F(MidiPlayback, FinishedSongStartsAgainFromItsBeginning)
 {
     auto engine = manualEngine();
     EngineProbe probe(*engine);
-    m_dir.write("blip.mid", singleNoteMidi(kFlute, 69, 0, 200));
-    engine->play("blip.mid");
-    probe.waitIdle();
     std::vector<float> mix;
-    ASSERT_GT(renderUntilFinished(*engine, "blip.mid", mix, 5.0), 0u);
+    ASSERT_GT(playToTheEnd(*engine, singleNoteMidi(kFlute, 69, 0, 200), mix), 0u);
     EXPECT_EQ(engine->play("blip.mid"), Ok);
     probe.waitIdle();
     const std::vector<float> again = renderSeconds(*engine, 0.2);

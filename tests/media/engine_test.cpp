@@ -37,6 +37,15 @@ protected:
         return toneLevel(mix, hz, kRate, framesOf(from), framesOf(seconds));
     }
 
+    // The first `seconds` of `name` played on an engine of its own, for the test's engine to be held to.
+    static std::vector<float> renderedAlone(const std::string& name, double seconds)
+    {
+        auto reference = manualEngine();
+        reference->play(name);
+        EngineProbe(*reference).waitIdle();
+        return renderSeconds(*reference, seconds);
+    }
+
     ScratchDir m_dir;
     WorkingDirectory m_cwd{m_dir.path()};
     std::unique_ptr<AudioEngine> m_engine = manualEngine();
@@ -141,11 +150,7 @@ TEST_F(Playback, FinishedFileStartsAgainFromItsBeginning)
 
 TEST_F(Playback, SoundingFileIsNotRestartedByASecondPlay)
 {
-    auto reference = manualEngine();
-    EngineProbe referenceProbe(*reference);
-    reference->play("a440.mp3");
-    referenceProbe.waitIdle();
-    const std::vector<float> straight = renderSeconds(*reference, 1.2);
+    const std::vector<float> straight = renderedAlone("a440.mp3", 1.2);
 
     m_engine->play("a440.mp3");
     m_probe.waitIdle();
@@ -159,11 +164,7 @@ TEST_F(Playback, SoundingFileIsNotRestartedByASecondPlay)
 
 TEST_F(Playback, CloseThenPlayStartsFromTheBeginning)
 {
-    auto reference = manualEngine();
-    EngineProbe referenceProbe(*reference);
-    reference->play("a440.mp3");
-    referenceProbe.waitIdle();
-    const std::vector<float> fresh = renderSeconds(*reference, 0.2);
+    const std::vector<float> fresh = renderedAlone("a440.mp3", 0.2);
 
     m_engine->play("a440.mp3");
     m_probe.waitIdle();

@@ -12,6 +12,7 @@
 #include "media/midi/MidiSequence.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
+#include "sound/Inventory.h"
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace media::testing {
@@ -128,8 +130,9 @@ struct Song {
 TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
 {
     std::vector<Song> songs;
-    for (const char* name : {"battle03.mid", "boss07.mid", "mario_clear.mid", "fc(mario3_world_clear).mid"})
-        songs.push_back({name, readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + name)});
+    for (const std::string_view name :
+         {sound::kStrongestMusic, sound::kEndingMusic, sound::kNormalVictory, sound::kStrongVictory})
+        songs.push_back({std::string(name), readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + std::string(name))});
     songs.push_back({"every kind of event", everyKindOfEvent()});
     songs.push_back({"64-note chord", denseChord()});
     songs.push_back({"two tracks due in one block", tracksDueInOneBlock()});

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 namespace media::testing {
 namespace {
@@ -51,16 +52,38 @@ protected:
     WorkingDirectory m_cwd{m_dir.path()};
 };
 
-TEST_F(AudioDevice, SdlDummyDriverPlaysToTheEnd)
+// Each output the engine can choose, the one it ends up with, and the rate it plays at (0: any).
+struct DeviceCase {
+    const char* name;
+    OutputKind kind;
+    const char* driver;  // SDL_AUDIODRIVER; nullptr: as the test run has it
+    const char* output;
+    int rate;
+};
+
+class OutputsPlayToTheEnd : public AudioDevice, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(OutputsPlayToTheEnd, OnTheOutputChosen)
 {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioEngine engine(config(OutputKind::System));
+    const DeviceCase& c = GetParam();
+    if (c.driver != nullptr) ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    AudioEngine engine(config(c.kind));
     EngineProbe probe(engine);
     probe.waitIdle();
-    EXPECT_EQ(probe.outputName(), "dummy");
-    EXPECT_GT(probe.sampleRate(), 0);
+    EXPECT_EQ(probe.outputName(), c.output);
+    if (c.rate == 0)
+        EXPECT_GT(probe.sampleRate(), 0);
+    else
+        EXPECT_EQ(probe.sampleRate(), c.rate);
     playsToTheEnd(engine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputsPlayToTheEnd,
+                         ::testing::Values(DeviceCase{"SdlDummyDriver", OutputKind::System, "dummy", "dummy", 0},
+                                           DeviceCase{"DriverThatDoesNotOpenFallsBackToTheDummyDriver",
+                                                      OutputKind::System, "no-such-driver", "dummy", 0},
+                                           DeviceCase{"PacedThread", OutputKind::Paced, nullptr, "paced", 48000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
 {
@@ -84,26 +107,6 @@ TEST_F(AudioDevice, SdlLeavesTheTerminationSignalsToTheProgram)
         }
     }
     for (std::size_t i = 0; i < signals.size(); ++i) ::sigaction(signals[i], &inherited[i], nullptr);
-}
-
-TEST_F(AudioDevice, DriverThatDoesNotOpenFallsBackToTheDummyDriver)
-{
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    AudioEngine engine(config(OutputKind::System));
-    EngineProbe probe(engine);
-    probe.waitIdle();
-    EXPECT_EQ(probe.outputName(), "dummy");
-    playsToTheEnd(engine);
-}
-
-TEST_F(AudioDevice, PacedThreadPlaysToTheEnd)
-{
-    AudioEngine engine(config(OutputKind::Paced));
-    EngineProbe probe(engine);
-    probe.waitIdle();
-    EXPECT_EQ(probe.outputName(), "paced");
-    EXPECT_EQ(probe.sampleRate(), 48000);
-    playsToTheEnd(engine);
 }
 
 TEST_F(AudioDevice, OutputClosesWhenSilentAndOpensForTheNextPlay)

@@ -10,6 +10,7 @@
 #include "media/midi/Synth.h"
 #include "media/midi/SynthPool.h"
 #include "media/soundfont/SoundfontIndex.h"
+#include "sound/Inventory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace media::testing {
@@ -76,8 +78,9 @@ struct Song {
 std::vector<Song> songs()
 {
     std::vector<Song> all;
-    for (const char* name : {"battle03.mid", "boss07.mid", "mario_clear.mid", "fc(mario3_world_clear).mid"}) {
-        all.push_back({name, readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + name)});
+    for (const std::string_view name :
+         {sound::kStrongestMusic, sound::kEndingMusic, sound::kNormalVictory, sound::kStrongVictory}) {
+        all.push_back({std::string(name), readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + std::string(name))});
     }
     all.push_back({"64-note chord", denseChord()});
     return all;
@@ -184,8 +187,8 @@ TEST(SoundfontParts, StackedPartsSoundEveryProgramAndKitAsTheWholeSoundfont)
 TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
 {
     const std::vector<Song> all = songs();
-    const Bytes& first = all[0].bytes;   // battle03
-    const Bytes& second = all[1].bytes;  // boss07: some of its programs are battle03's, some not
+    const Bytes& first = all[0].bytes;   // the strongest level's music
+    const Bytes& second = all[1].bytes;  // the ending music: some of its programs are the first's, some not
     ASSERT_TRUE((programsOf(second) & ~programsOf(first)).any());
     ASSERT_TRUE((programsOf(second) & programsOf(first)).any());
     SynthPool pool(defaultSoundfontPath(), kRate, 1);

@@ -8,7 +8,6 @@
 #include "media/system/ThreadPolicy.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 
 namespace media {
@@ -46,24 +45,6 @@ bool Worker::stop(std::chrono::milliseconds limit)
     return true;
 }
 
-SynthPool::State Worker::soundfontState() const
-{
-    const std::lock_guard lock(m_poolMutex);
-    return m_pool ? m_pool->state() : SynthPool::State::Loading;
-}
-
-std::size_t Worker::synthsCreated() const
-{
-    const std::lock_guard lock(m_poolMutex);
-    return m_pool ? m_pool->created() : 0;
-}
-
-std::size_t Worker::synthsLent() const
-{
-    const std::lock_guard lock(m_poolMutex);
-    return m_pool ? m_pool->lent() : 0;
-}
-
 void Worker::run()
 {
     serve();
@@ -76,11 +57,7 @@ void Worker::serve()
     if (m_stopping.load()) return;  // gone before it needed a sound: nothing was opened, nothing to close
     m_output.open();  // first: the audio thread that SDL starts takes the policy of the thread that opens it
     becomeBatchThread();
-    {
-        const std::lock_guard lock(m_poolMutex);
-        m_pool = std::make_unique<SynthPool>(m_config.soundfont, m_output.rate(), m_config.synths);
-    }
-    m_loader = std::make_unique<SoundfontLoader>(*m_pool, m_config.soundfontDelay, m_stopping, m_signal);
+    m_midi.start(m_output.rate());
     m_rounds.started();
     releaseWhenIdle();  // starts the clock on an output that nothing plays through yet
     while (!m_stopping.load()) {
@@ -95,7 +72,8 @@ void Worker::serveRound()
 {
     std::vector<std::unique_ptr<PlayRequest>> batch;
     m_requests.takeAll(batch);
-    std::vector<std::unique_ptr<PlayRequest>> ready = takeReady();
+    // MIDI plays that waited for the soundfont, or for a part of it, and have it now.
+    std::vector<std::unique_ptr<PlayRequest>> ready = m_midi.takeReady();
     collect();
     m_output.watch();
     for (auto& request : ready) startMidi(*request);
@@ -103,17 +81,6 @@ void Worker::serveRound()
     for (auto& request : batch) done += handle(std::move(request)) ? 1 : 0;
     releaseWhenIdle();
     m_rounds.roundDone(done);
-}
-
-std::vector<std::unique_ptr<PlayRequest>> Worker::takeReady()
-{
-    std::vector<std::unique_ptr<PlayRequest>> ready;
-    const auto waiting = std::stable_partition(m_deferred.begin(), m_deferred.end(), [this](const auto& request) {
-        return !m_pool->covers(request->midi.programs);
-    });
-    ready.insert(ready.end(), std::make_move_iterator(waiting), std::make_move_iterator(m_deferred.end()));
-    m_deferred.erase(waiting, m_deferred.end());
-    return ready;
 }
 
 void Worker::waitForWork()
@@ -126,45 +93,29 @@ void Worker::waitForWork()
         if (at) due = due ? std::min(*due, *at) : *at;
     };
     if (!m_overflow.empty()) dueBy(now + kOverflowRetry);
-    dueBy(dueAt(m_midiQuiet, m_config.midiKeep));
-    if (const auto since = unusedSynthSince()) dueBy(*since + m_config.midiKeep);
+    dueBy(m_midi.nextLook());
     dueBy(m_output.nextLook(now));
     if (!due) return m_signal.acquire();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
 }
 
-std::optional<Worker::Clock::time_point> Worker::unusedSynthSince() const
-{
-    if (m_config.midiKeep == EngineConfig::kNever || m_pool->state() != SynthPool::State::Ready) return std::nullopt;
-    return m_pool->unusedSince();
-}
-
 void Worker::releaseWhenIdle()
 {
     const auto now = Clock::now();
-    const bool midiIdle = m_pool->state() == SynthPool::State::Ready && m_pool->lent() == 0 && m_deferred.empty();
-    m_midiQuiet = look(m_midiQuiet, midiIdle, now);
-    if (isDue(m_midiQuiet, m_config.midiKeep, now)) {
-        m_pool->unload();
-        m_midiQuiet.quiet = false;
-    }
-    // While other MIDI plays on, a synthesizer nothing has used for as long goes by itself.
-    if (const auto since = unusedSynthSince(); since && now - *since >= m_config.midiKeep)
-        m_pool->freeUnusedSince(now - m_config.midiKeep);
-    m_output.closeWhenQuiet(m_outstanding != 0 || !m_overflow.empty() || !m_deferred.empty(), now);
+    m_midi.releaseWhenIdle(now);
+    m_output.closeWhenQuiet(m_outstanding != 0 || !m_overflow.empty() || m_midi.anyWaiting(), now);
 }
 
 void Worker::shutDown()
 {
     m_output.stop();
-    m_loader.reset();  // wakes the loading thread, which sees the stop, and waits for it
+    m_midi.stopLoading();  // wakes the loading thread, which sees the stop, and waits for it
     collect();
     for (auto& voice : m_mixer.drain()) recycle(std::move(voice));
     for (auto& voice : m_overflow) recycle(std::move(voice));
     m_overflow.clear();
-    const std::lock_guard lock(m_poolMutex);
-    m_pool.reset();
+    m_midi.free();
 }
 
 void Worker::fail(PlayRequest& request, int error)
@@ -199,11 +150,8 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
     }
     request.midi = *info;
     m_output.ensureOpen();  // now, so that it is running by the time the soundfont has loaded
-    if (!m_pool->covers(info->programs)) {
-        // The loading thread loads the soundfont, or the part of it the song needs, while other sounds play.
-        m_pool->want(info->programs);
-        m_loader->ask();
-        m_deferred.push_back(std::move(boxed));
+    if (!m_midi.covers(info->programs)) {
+        m_midi.wait(std::move(boxed));
         return false;
     }
     startMidi(request);
@@ -214,7 +162,7 @@ void Worker::startMidi(PlayRequest& request)
 {
     if (request.control->closeRequested.load()) return;
     try {
-        std::unique_ptr<Synth> synth = m_pool->acquire();  // nullptr when the soundfont did not load
+        std::unique_ptr<Synth> synth = m_midi.acquire();  // nullptr when the soundfont did not load
         if (!synth) return fail(request, UnplayableFile);
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
         const int error = voice->start(request.bytes);
@@ -239,7 +187,7 @@ void Worker::deliver(std::unique_ptr<Voice> voice)
 void Worker::recycle(std::unique_ptr<Voice> voice)
 {
     if (!voice) return;
-    if (std::unique_ptr<Synth> synth = voice->takeSynth()) m_pool->release(std::move(synth));
+    if (std::unique_ptr<Synth> synth = voice->takeSynth()) m_midi.release(std::move(synth));
 }
 
 void Worker::collect()

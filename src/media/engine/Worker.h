@@ -1,17 +1,16 @@
 #pragma once
 // The engine's worker thread: takes the plays off the request queue, reads the files, builds voices and
 // hands them to the mixer, and takes spent voices back to free them off the audio thread. The output's
-// life is OutputLife's, the soundfont's loading SoundfontLoader's (on a thread of its own, so that no
-// other play waits for it). What sound holds while it is silent goes after a while: the soundfont and
-// synthesizers once MIDI has ended, the open output with its thread after a spell of quiet.
+// life is OutputLife's; the synthesizers, the soundfont's loading (on a thread of its own, so that no
+// other play waits for it) and the plays that wait for it are MidiPlays'. What sound holds while it is
+// silent goes after a while: the soundfont and synthesizers once MIDI has ended, the open output with its
+// thread after a spell of quiet.
 
 #include "media/engine/EngineConfig.h"
+#include "media/engine/MidiPlays.h"
 #include "media/engine/OutputLife.h"
-#include "media/engine/QuietSpell.h"
 #include "media/engine/RequestQueue.h"
 #include "media/engine/WorkerRounds.h"
-#include "media/midi/SoundfontLoader.h"
-#include "media/midi/SynthPool.h"
 #include "media/system/WakeSignal.h"
 
 #include <atomic>
@@ -19,9 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,9 +55,7 @@ public:
     // Blocks until the worker has been round its loop once more, or at most `limit`.
     void waitRound(std::chrono::steady_clock::duration limit) const { m_rounds.waitRound(limit); }
     const OutputLife& output() const { return m_output; }
-    SynthPool::State soundfontState() const;
-    std::size_t synthsCreated() const;
-    std::size_t synthsLent() const;
+    const MidiPlays& midi() const { return m_midi; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -72,10 +66,6 @@ private:
     void requestStop();
     void waitForWork();
     void releaseWhenIdle();
-    // Since when the longest-unused synthesizer of a loaded pool has waited, when it is due to go at all.
-    std::optional<Clock::time_point> unusedSynthSince() const;
-    // MIDI plays that waited for the soundfont, or for a part of it, and have it now.
-    std::vector<std::unique_ptr<PlayRequest>> takeReady();
     // False when the play waits for the soundfont (deferred), true when it is done with.
     bool handle(std::unique_ptr<PlayRequest> boxed);
     void startMidi(PlayRequest& request);
@@ -93,15 +83,10 @@ private:
     RequestQueue m_requests{m_signal};
     WorkerRounds m_rounds;
     OutputLife m_output{m_config, m_mixer, m_signal};
+    MidiPlays m_midi{m_config, m_signal, m_stopping};
 
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
     std::size_t m_outstanding = 0;                   // voices handed to the mixer and not yet handed back
-
-    mutable std::mutex m_poolMutex;  // guards the pointer (not the pool) for watchers; the worker sets it
-    std::unique_ptr<SynthPool> m_pool;
-    std::unique_ptr<SoundfontLoader> m_loader;
-    std::vector<std::unique_ptr<PlayRequest>> m_deferred;  // MIDI plays waiting for the soundfont or a part of it
-    QuietSpell m_midiQuiet;                                // since when nothing has been lent out of a loaded pool
 
     std::thread m_thread;  // last: it starts once everything above exists
 };

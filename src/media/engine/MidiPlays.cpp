@@ -1,0 +1,97 @@
+#include "media/engine/MidiPlays.h"
+
+#include "media/midi/Synth.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace media {
+
+MidiPlays::MidiPlays(const EngineConfig& config, WakeSignal& loaded, const std::atomic<bool>& stopping)
+    : m_config(config),
+      m_loaded(loaded),
+      m_stopping(stopping)
+{}
+
+void MidiPlays::start(int rate)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pool = std::make_unique<SynthPool>(m_config.soundfont, rate, m_config.synths);
+    }
+    m_loader = std::make_unique<SoundfontLoader>(*m_pool, m_config.soundfontDelay, m_stopping, m_loaded);
+}
+
+void MidiPlays::free()
+{
+    const std::lock_guard lock(m_mutex);
+    m_pool.reset();
+}
+
+void MidiPlays::wait(std::unique_ptr<PlayRequest> request)
+{
+    // The loading thread loads the soundfont, or the part of it the song needs, while other sounds play.
+    m_pool->want(request->midi.programs);
+    m_loader->ask();
+    m_waiting.push_back(std::move(request));
+}
+
+std::vector<std::unique_ptr<PlayRequest>> MidiPlays::takeReady()
+{
+    std::vector<std::unique_ptr<PlayRequest>> ready;
+    const auto waiting = std::stable_partition(m_waiting.begin(), m_waiting.end(), [this](const auto& request) {
+        return !m_pool->covers(request->midi.programs);
+    });
+    ready.insert(ready.end(), std::make_move_iterator(waiting), std::make_move_iterator(m_waiting.end()));
+    m_waiting.erase(waiting, m_waiting.end());
+    return ready;
+}
+
+std::optional<MidiPlays::Clock::time_point> MidiPlays::unusedSynthSince() const
+{
+    if (m_config.midiKeep == EngineConfig::kNever || m_pool->state() != SynthPool::State::Ready) return std::nullopt;
+    return m_pool->unusedSince();
+}
+
+void MidiPlays::releaseWhenIdle(Clock::time_point now)
+{
+    const bool idle = m_pool->state() == SynthPool::State::Ready && m_pool->lent() == 0 && m_waiting.empty();
+    m_quiet = look(m_quiet, idle, now);
+    if (isDue(m_quiet, m_config.midiKeep, now)) {
+        m_pool->unload();
+        m_quiet.quiet = false;
+    }
+    // While other MIDI plays on, a synthesizer nothing has used for as long goes by itself.
+    if (const auto since = unusedSynthSince(); since && now - *since >= m_config.midiKeep)
+        m_pool->freeUnusedSince(now - m_config.midiKeep);
+}
+
+std::optional<MidiPlays::Clock::time_point> MidiPlays::nextLook() const
+{
+    std::optional<Clock::time_point> next = dueAt(m_quiet, m_config.midiKeep);
+    if (const auto since = unusedSynthSince()) {
+        const auto due = *since + m_config.midiKeep;
+        next = next ? std::min(*next, due) : due;
+    }
+    return next;
+}
+
+SynthPool::State MidiPlays::soundfontState() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pool ? m_pool->state() : SynthPool::State::Loading;
+}
+
+std::size_t MidiPlays::synthsCreated() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pool ? m_pool->created() : 0;
+}
+
+std::size_t MidiPlays::synthsLent() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pool ? m_pool->lent() : 0;
+}
+
+}  // namespace media
