@@ -79,5 +79,15 @@ TEST(QuietSpellRule, AfterLettingGoTheNextQuietLookBeginsAnew)
     EXPECT_EQ(dueAt(spell, kKeep), at(6100));
 }
 
+// The worker sleeps until the soonest of what is due: none counts as never, whichever side it is on.
+TEST(QuietSpellRule, TheEarliestOfTwoDueTimesIgnoresTheOneThatIsNone)
+{
+    EXPECT_EQ(earliest(std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(earliest(at(5), std::nullopt), at(5));
+    EXPECT_EQ(earliest(std::nullopt, at(5)), at(5));
+    EXPECT_EQ(earliest(at(5), at(3)), at(3));
+    EXPECT_EQ(earliest(at(3), at(5)), at(3));
+}
+
 }  // namespace
 }  // namespace media

@@ -68,12 +68,9 @@ void MidiPlays::releaseWhenIdle(Clock::time_point now)
 
 std::optional<MidiPlays::Clock::time_point> MidiPlays::nextLook() const
 {
-    std::optional<Clock::time_point> next = dueAt(m_quiet, m_config.midiKeep);
-    if (const auto since = unusedSynthSince()) {
-        const auto due = *since + m_config.midiKeep;
-        next = next ? std::min(*next, due) : due;
-    }
-    return next;
+    std::optional<Clock::time_point> unusedDue;
+    if (const auto since = unusedSynthSince()) unusedDue = *since + m_config.midiKeep;
+    return earliest(dueAt(m_quiet, m_config.midiKeep), unusedDue);
 }
 
 SynthPool::State MidiPlays::soundfontState() const

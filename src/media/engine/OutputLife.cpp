@@ -112,13 +112,12 @@ void OutputLife::closeWhenQuiet(bool playing, Clock::time_point now)
 
 std::optional<OutputLife::Clock::time_point> OutputLife::nextLook(Clock::time_point now) const
 {
-    std::optional<Clock::time_point> next = dueAt(m_quiet, m_config.outputIdle);
-    const auto by = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+    std::optional<Clock::time_point> check;  // the stand-in's next attempt, or the next look for a loss
     if (m_onStandIn)
-        by(m_retryAt);
+        check = m_retryAt;
     else if (m_output)
-        by(now + kLossCheck);
-    return next;
+        check = now + kLossCheck;
+    return earliest(dueAt(m_quiet, m_config.outputIdle), check);
 }
 
 int OutputLife::sampleRate() const

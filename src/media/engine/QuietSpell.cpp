@@ -1,5 +1,7 @@
 #include "media/engine/QuietSpell.h"
 
+#include <algorithm>
+
 namespace media {
 
 QuietSpell look(QuietSpell spell, bool quiet, QuietSpell::Clock::time_point now)
@@ -19,6 +21,14 @@ bool isDue(const QuietSpell& spell, std::chrono::milliseconds keep, QuietSpell::
 {
     const auto due = dueAt(spell, keep);
     return due && now >= *due;
+}
+
+std::optional<QuietSpell::Clock::time_point> earliest(std::optional<QuietSpell::Clock::time_point> a,
+                                                      std::optional<QuietSpell::Clock::time_point> b)
+{
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
 }
 
 }  // namespace media

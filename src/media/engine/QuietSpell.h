@@ -26,4 +26,8 @@ std::optional<QuietSpell::Clock::time_point> dueAt(const QuietSpell& spell, std:
 // Whether the spell has lasted `keep` at `now`: what it holds goes now.
 bool isDue(const QuietSpell& spell, std::chrono::milliseconds keep, QuietSpell::Clock::time_point now);
 
+// The sooner of two moments something is due at, either of which may be none.
+std::optional<QuietSpell::Clock::time_point> earliest(std::optional<QuietSpell::Clock::time_point> a,
+                                                      std::optional<QuietSpell::Clock::time_point> b);
+
 }  // namespace media

@@ -88,13 +88,8 @@ void Worker::waitForWork()
     // Requests, the soundfont and the mixer's spent voices all wake the worker; by itself it looks again
     // only for voices waiting for room in the mixer's queue and when something silent is due to go.
     const auto now = Clock::now();
-    std::optional<Clock::time_point> due;
-    const auto dueBy = [&due](std::optional<Clock::time_point> at) {
-        if (at) due = due ? std::min(*due, *at) : *at;
-    };
-    if (!m_overflow.empty()) dueBy(now + kOverflowRetry);
-    dueBy(m_midi.nextLook());
-    dueBy(m_output.nextLook(now));
+    std::optional<Clock::time_point> due = earliest(m_midi.nextLook(), m_output.nextLook(now));
+    if (!m_overflow.empty()) due = earliest(due, now + kOverflowRetry);
     if (!due) return m_signal.acquire();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     static_cast<void>(m_signal.tryAcquireFor(std::max(left, std::chrono::milliseconds(1))));
