@@ -129,7 +129,14 @@ TEST_F(LostOutput, InSilenceItStaysClosedUntilTheNextPlay)
 
     // Lost with nothing to play: the stand-in closes after the silence, and nothing is tried meanwhile.
     m_device->takeAway();
-    ASSERT_TRUE(probe.waitUntil([&] { return !probe.outputOpen(); }, kWait));
+    // A retry closes the stand-in and opens the next one in one round of the worker: the output is closed
+    // for the silence only when it is still closed once the round it was seen in is over.
+    const auto closedForSilence = [&] {
+        if (probe.outputOpen()) return false;
+        engine->worker().waitRound(milliseconds(100));
+        return !probe.outputOpen();
+    };
+    ASSERT_TRUE(probe.waitUntil(closedForSilence, kWait));
     const int attempts = m_device->attempts();
     EXPECT_FALSE(probe.waitUntil([&] { return m_device->attempts() != attempts; }, milliseconds(200)));
 
