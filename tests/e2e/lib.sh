@@ -151,9 +151,11 @@ stop_server() {
 
 # ---- the X server and the game ------------------------------------------------------------------------
 
-# Starts Xvfb on a display number it picks itself.
+# Starts Xvfb on a display number it picks itself. The number of an earlier start goes first: the new
+# server's redirection empties the file only once it runs, so an old number could be read meanwhile.
 start_x() {
   local fdfile="$E2E_TMP/display"
+  rm -f "$fdfile"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   poll test -s "$fdfile" || fail "Xvfb did not start"
