@@ -62,15 +62,16 @@ struct MidiEvent {
 class MidiEventSink {
 public:
     virtual ~MidiEventSink() = default;
-    // Each event in file order, track by track; false stops the walk, which then fails.
+    // Each event in file order, track by track (a divided message at its last packet, and before a format
+    // 2 pattern the default tempo when another is in force); false stops the walk, which then fails.
     virtual bool event(const MidiEvent& event) = 0;
     // The end of a track: the tick of its end-of-track event, or of its last event.
     virtual void trackEnd(int track, std::int64_t tick) = 0;
 };
 
 // Walks every event of a file with a well-formed header and tracks, as inspectMidi reads them; false
-// when the file is malformed, past the track limit or the sink stopped it. In format 2 a track's ticks
-// go on from the end of the one before it, which starts again from the default tempo. `division` gets
+// when the file is malformed, past the track limit or the sink stopped it. In format 2 each track's
+// ticks go on from the end of the one before it, and each starts at the default tempo. `division` gets
 // the header's time division: ticks per quarter note, or with its top bit set SMPTE time.
 bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division);
 
