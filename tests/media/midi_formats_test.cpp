@@ -98,17 +98,17 @@ std::vector<Kind> kinds()
         all.push_back({"SMPTE 25 frames of 40 ticks, a tempo ignored", plainSong(),
                        withDivision(midiFile({withTempo, t}, 1), 0xE7, 40), midiFile({withTempo, t}, 1)});
     }
-    all.push_back({"SMPTE 30 frames of 80 ticks", plainSong(), withDivision(midiFile({scaledNotes(240)}, 0), 0xE2, 80),
-                   {}});
-    all.push_back({"SMPTE 24 frames of 125 ticks", plainSong(), withDivision(midiFile({scaledNotes(300)}, 0), 0xE8, 125),
-                   {}});
+    all.push_back(
+        {"SMPTE 30 frames of 80 ticks", plainSong(), withDivision(midiFile({scaledNotes(240)}, 0), 0xE2, 80), {}});
+    all.push_back(
+        {"SMPTE 24 frames of 125 ticks", plainSong(), withDivision(midiFile({scaledNotes(300)}, 0), 0xE8, 125), {}});
     {
         MidiTrack t;
         t.event(0, {0xF7, 0x02, 0xC0, kFlute}).event(100, {0xF7, 0x03, 0x90, 69, 100});
         t.event(400, {0xF7, 0x03, 0x80, 69, 0}).event(100, {0xF7, 0x06, 0x90, 76, 100, 0xF8, 0xF3, 0x01});
         t.event(300, {0xF7, 0x07, 0xFA, 0x80, 0xF8, 76, 0, 0x41, 0xFC}).end(100);
-        all.push_back({"escapes: notes among clock and song select bytes", plainSong(), midiFile({t}, 0),
-                       plainSong(-1)});
+        all.push_back(
+            {"escapes: notes among clock and song select bytes", plainSong(), midiFile({t}, 0), plainSong(-1)});
     }
     {
         const auto divided = [](MidiTrack& t) {
@@ -116,21 +116,21 @@ std::vector<Kind> kinds()
         };
         const auto whole = [](MidiTrack& t) { t.event(50, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}); };
         // The General MIDI reset takes the organ away: the notes sound on the first program.
-        all.push_back({"a reset in three packets", plainSong(kOrgan, whole), plainSong(kOrgan, divided),
-                       plainSong(kOrgan)});
+        all.push_back(
+            {"a reset in three packets", plainSong(kOrgan, whole), plainSong(kOrgan, divided), plainSong(kOrgan)});
     }
     {
         const auto escaped = [](MidiTrack& t) { t.event(50, {0xF7, 0x06, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}); };
         const auto whole = [](MidiTrack& t) { t.event(50, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}); };
-        all.push_back({"a reset in an escape", plainSong(kOrgan, whole), plainSong(kOrgan, escaped),
-                       plainSong(kOrgan)});
+        all.push_back(
+            {"a reset in an escape", plainSong(kOrgan, whole), plainSong(kOrgan, escaped), plainSong(kOrgan)});
     }
     {
         const auto reset = [](MidiTrack& t) { t.event(50, {0xF7, 0x01, 0xFF}); };
         const auto whole = [](MidiTrack& t) { t.event(50, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}); };
         // A system reset does here what a General MIDI reset does: the first program, the effects cleared.
-        all.push_back({"a system reset in an escape", plainSong(kOrgan, whole), plainSong(kOrgan, reset),
-                       plainSong(kOrgan)});
+        all.push_back(
+            {"a system reset in an escape", plainSong(kOrgan, whole), plainSong(kOrgan, reset), plainSong(kOrgan)});
     }
     return all;
 }

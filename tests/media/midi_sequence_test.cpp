@@ -255,6 +255,21 @@ TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
     }
 }
 
+// A system reset sent in an escape packet costs a block of the synthesizer what a reset message does.
+TEST(MidiSequencing, AnEscapedSystemResetCostsABlockWhatAResetMessageDoes)
+{
+    MidiTrack escaped;
+    for (int i = 0; i < 64; ++i) escaped.event(0, {0xF7, 0x01, 0xFF});
+    const auto firstBlock = [](const Bytes& bytes) {
+        MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
+        EXPECT_EQ(voice.start(bytes), Ok);
+        return voice.eventsSent();
+    };
+    const std::size_t resets = firstBlock(midiFile({escaped.end(500)}, 0));
+    EXPECT_EQ(resets, MidiVoice::kWorkPerBlock / MidiVoice::kSysexWork);
+    EXPECT_EQ(resets, firstBlock(fixtures::sysexFloodMidi(64)));
+}
+
 // FluidSynth's player loses up to a block at each tempo change: a thousand changes to the tempo already
 // in force would put the note a second late.
 TEST(MidiSequencing, ManyTempoChangesDoNotDriftTheSong)
