@@ -136,8 +136,9 @@ int main(int argc, char** argv)
     save("cut-header.mid", cut(midi, 10));
     save("cut-track.mid", cut(midi, midi.size() - 3));
     save("header-length-0.mid", set(midi, 7, 0));
-    save("format-2.mid", midiFile({melody()}, 2));
-    save("smpte.mid", set(midi, 12, 0xE2));
+    save("format-3.mid", midiFile({melody()}, 3));
+    save("smpte-23-fps.mid", set(midi, 12, 0xE9));
+    save("smpte-no-ticks.mid", set(set(midi, 12, 0xE2), 13, 0));
     save("division-0.mid", set(set(midi, 12, 0), 13, 0));
     save("tracks-declared-3.mid", set(midi, 11, 3));
     save("tracks-declared-0.mid", set(midi, 11, 0));
@@ -177,9 +178,14 @@ int main(int argc, char** argv)
         t.event(0, {0xFF, 0x2F, 0x02, 0, 0});
         return midiFile({t}, 0);
     }());
-    save("status-f7.mid", [] {
+    save("escape-overrun.mid", [] {
         MidiTrack t;
-        t.event(0, {0xF7, 0x00}).end();
+        t.event(0, {0xF7, 0x09, 0x90, 60, 90});
+        return midiFile({t}, 0);
+    }());
+    save("running-status-after-escape.mid", [] {
+        MidiTrack t;
+        t.noteOn(0, 0, 60).event(0, {0xF7, 0x01, 0xF8}).raw({0x10, 62, 90}).end();
         return midiFile({t}, 0);
     }());
     save("status-f8.mid", [] {
@@ -225,6 +231,30 @@ int main(int argc, char** argv)
             .noteOff(100, 1, 67)
             .end();
         return midiFile({conductor, notes}, 1);
+    }());
+    seed("patterns.mid", [] {
+        MidiTrack fast;
+        fast.tempo(0, 300000).program(0, 0, 73).noteOn(0, 0, 69).noteOff(200, 0, 69).end(20);
+        MidiTrack plain;
+        plain.noteOn(0, 0, 72).noteOff(150, 0, 72).end();
+        return midiFile({fast, plain, melody()}, 2);
+    }());
+    seed("smpte.mid", [] {
+        MidiTrack t;
+        t.tempo(0, 250000).program(0, 0, 40).noteOn(0, 0, 64).noteOff(90, 0, 64).noteOn(0, 0, 67).noteOff(90, 0, 67);
+        return set(set(midiFile({t.end()}, 0), 12, 0xE3), 13, 30);  // 29.97 frames a second, 30 ticks a frame
+    }());
+    seed("escapes.mid", [] {
+        MidiTrack t;
+        t.event(0, {0xF0, 0x03, 0x7E, 0x7F, 0x09})  // a reset in two packets
+            .event(10, {0xF7, 0x02, 0x01, 0xF7})
+            .event(0, {0xF7, 0x06, 0xF8, 0xC0, 0x13, 0x90, 62, 100})  // clock, a program, a note
+            .event(0, {0xF7, 0x03, 0xF0, 0x41, 0x10})  // a system exclusive message left open in an escape
+            .event(5, {0xF7, 0x02, 0x42, 0xF7})
+            .event(200, {0xF7, 0x04, 0xFA, 0x80, 62, 0})
+            .event(0, {0xF7, 0x01, 0xFF})
+            .end(10);
+        return midiFile({t}, 0);
     }());
     seed("drums.mid", [] {
         MidiTrack t;

@@ -155,6 +155,37 @@ TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
     }
 }
 
+// Format 2 holds patterns, played one after another: sample for sample as FluidSynth's player plays a
+// file of the same patterns laid end to end. That player itself plays a format 2 file's patterns all at
+// once, as tracks of format 1, each pattern from the start: not what the format means.
+TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndToEnd)
+{
+    MidiTrack first;
+    first.program(0, 0, 73).noteOn(100, 0, 69).noteOff(400, 0, 69).end(100);  // 600 ticks
+    MidiTrack second;
+    second.program(0, 1, 40).noteOn(0, 1, 76).noteOn(0, 1, 81).noteOff(300, 1, 76).noteOff(0, 1, 81).end(100);
+    MidiTrack third;
+    third.noteOn(50, 9, 38).noteOff(10, 9, 38).end(200);
+    MidiTrack endToEnd;
+    endToEnd.program(0, 0, 73).noteOn(100, 0, 69).noteOff(400, 0, 69);
+    endToEnd.program(100, 1, 40).noteOn(0, 1, 76).noteOn(0, 1, 81).noteOff(300, 1, 76).noteOff(0, 1, 81);
+    endToEnd.noteOn(150, 9, 38).noteOff(10, 9, 38).end(200);
+    const Bytes patterns = midiFile({first, second, third}, 2);
+    for (const int rate : {48000, 44100}) {
+        SCOPED_TRACE(rate);
+        const std::vector<float> ours = renderOurs(patterns, rate);
+        ASSERT_GT(ours.size(), 2u * rate);
+        EXPECT_EQ(ours, renderPlayer(midiFile({endToEnd}, 0), ours.size() / 2 - 64, rate));
+        const std::vector<float> atOnce = renderPlayer(patterns, ours.size() / 2 - 64, rate);
+        const auto e5 = [&](const std::vector<float>& mix) {
+            return fixtures::toneLevel(mix, 659.255, rate, static_cast<std::size_t>(rate) / 5,
+                                       static_cast<std::size_t>(rate) / 5);
+        };
+        EXPECT_LT(e5(ours), 0.003);
+        EXPECT_GT(e5(atOnce), 0.01);
+    }
+}
+
 struct Trick {
     std::string name;
     fixtures::TempoTrick kind;
@@ -222,6 +253,21 @@ TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
             EXPECT_EQ(voice.eventsSent(), burst.events);
         }
     }
+}
+
+// A system reset sent in an escape packet costs a block of the synthesizer what a reset message does.
+TEST(MidiSequencing, AnEscapedSystemResetCostsABlockWhatAResetMessageDoes)
+{
+    MidiTrack escaped;
+    for (int i = 0; i < 64; ++i) escaped.event(0, {0xF7, 0x01, 0xFF});
+    const auto firstBlock = [](const Bytes& bytes) {
+        MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
+        EXPECT_EQ(voice.start(bytes), Ok);
+        return voice.eventsSent();
+    };
+    const std::size_t resets = firstBlock(midiFile({escaped.end(500)}, 0));
+    EXPECT_EQ(resets, MidiVoice::kWorkPerBlock / MidiVoice::kSysexWork);
+    EXPECT_EQ(resets, firstBlock(fixtures::sysexFloodMidi(64)));
 }
 
 // FluidSynth's player loses up to a block at each tempo change: a thousand changes to the tempo already

@@ -20,10 +20,16 @@ std::uint16_t be16(const unsigned char* p) { return static_cast<std::uint16_t>((
 // Reads one track chunk's events; `end` is the chunk's end. Returns false on any malformation.
 class TrackReader {
 public:
-    TrackReader(const unsigned char* pos, const unsigned char* end, int track) : m_pos(pos), m_end(end)
+    TrackReader(const unsigned char* pos, const unsigned char* end, int track, std::int64_t startTick)
+        : m_pos(pos),
+          m_end(end)
     {
         m_event.track = track;
+        m_event.tick = startTick;
     }
+
+    // After read: the tick at which the track ended.
+    std::int64_t endTick() const { return m_event.tick; }
 
     bool read(MidiEventSink& sink)
     {
@@ -90,8 +96,8 @@ private:
         if (e.status == 0xFF) {
             if (m_pos >= m_end || *m_pos >= 0x80) return false;
             e.meta = *m_pos++;
-        } else if (e.status != 0xF0) {
-            return false;  // 0xF7 escapes and system messages have no place in a file
+        } else if (e.status != 0xF0 && e.status != 0xF7) {
+            return false;  // system messages have no place in a file but inside an escape
         }
         if (!varlen(e.length) || e.length > static_cast<std::size_t>(m_end - m_pos)) return false;
         e.data = m_pos;
@@ -128,6 +134,158 @@ private:
     MidiEvent m_event;
 };
 
+const unsigned char kDefaultTempoBytes[3] = {0x07, 0xA1, 0x20};  // kDefaultTempo, as a tempo event holds it
+
+// Between the track reader and a sink: turns system exclusive and escape packets into the messages
+// they send, as a MIDI cable would carry them. A message divided into an F0 packet without F7 and F7
+// continuation packets goes whole, at the packet that closes it (one cut short by a message sent before
+// it closes, or by its track's end, goes as it stands, as a lone F0 packet always has); any other F7
+// packet is an escape, whose bytes are read as MIDI: channel messages (running status within it),
+// system exclusive messages (one left open goes on in the next packets) and real-time bytes anywhere.
+class Transmission final : public MidiEventSink {
+public:
+    explicit Transmission(MidiEventSink& sink) : m_sink(sink) {}
+
+    bool event(const MidiEvent& e) override
+    {
+        if (e.status == 0xFF) {
+            if (e.meta == 0x51) m_tempoIsDefault = std::equal(e.data, e.data + 3, kDefaultTempoBytes);
+            if (e.meta == 0x2F && !flush()) return false;
+            return m_sink.event(e);
+        }
+        if (e.status == 0xF7) return m_open ? continuePacket(e) : escape(e, e.data, e.length);
+        if (!flush()) return false;  // any other message sent closes a divided one
+        if (e.status == 0xF0 && (e.length == 0 || e.data[e.length - 1] != 0xF7)) {
+            open(e, e.data, e.length);
+            return true;
+        }
+        return m_sink.event(e);
+    }
+
+    void trackEnd(int track, std::int64_t tick) override
+    {
+        m_stopped = m_stopped || !flush();
+        m_sink.trackEnd(track, tick);
+    }
+
+    // Format 2: a pattern starting at `tick` plays from the default tempo, whatever the one before set.
+    bool patternStart(int track, std::int64_t tick)
+    {
+        if (m_tempoIsDefault) return true;
+        MidiEvent tempo;
+        tempo.tick = tick;
+        tempo.track = track;
+        tempo.status = 0xFF;
+        tempo.meta = 0x51;
+        tempo.data = kDefaultTempoBytes;
+        tempo.length = 3;
+        return event(tempo);
+    }
+
+    // True when the sink stopped the walk at a track's end.
+    bool stopped() const { return m_stopped; }
+
+private:
+    void open(const MidiEvent& packet, const unsigned char* data, std::size_t length)
+    {
+        m_open = true;
+        m_message.assign(data, data + length);
+        m_openAt = packet;
+    }
+
+    bool continuePacket(const MidiEvent& packet)
+    {
+        const unsigned char* end = packet.data + packet.length;
+        const unsigned char* close = std::find(packet.data, end, 0xF7);
+        const unsigned char* rest = close == end ? end : close + 1;
+        m_message.insert(m_message.end(), packet.data, rest);
+        m_openAt.tick = packet.tick;
+        if (close == end) return true;
+        return flush() && escape(packet, rest, static_cast<std::size_t>(end - rest));
+    }
+
+    // The open message as it stands, at its last packet.
+    bool flush()
+    {
+        if (!m_open) return true;
+        m_open = false;
+        MidiEvent message = m_openAt;
+        message.status = 0xF0;
+        message.data = m_message.data();
+        message.length = static_cast<std::uint32_t>(m_message.size());
+        return m_sink.event(message);
+    }
+
+    bool escape(const MidiEvent& packet, const unsigned char* data, std::size_t length)
+    {
+        const unsigned char* end = data + length;
+        for (const unsigned char* at = data;;) {
+            const unsigned char* start = std::find(at, end, 0xF0);
+            if (!sendMessages(packet, at, start)) return false;
+            if (start == end) return true;
+            const unsigned char* close = std::find(start + 1, end, 0xF7);
+            if (close == end) {  // the next packets go on with it
+                open(packet, start + 1, static_cast<std::size_t>(end - start - 1));
+                return true;
+            }
+            if (!send(packet, 0xF0, 0, 0, start + 1, close + 1)) return false;
+            at = close + 1;
+        }
+    }
+
+    // The channel messages and real-time bytes of a stretch of an escape without system exclusive.
+    bool sendMessages(const MidiEvent& packet, const unsigned char* from, const unsigned char* to)
+    {
+        int running = 0;
+        int have = 0;
+        int first = 0;
+        for (const unsigned char* at = from; at < to; ++at) {
+            const int c = *at;
+            if (c >= 0xF8) {  // real time, even inside another message: only a reset concerns a synthesizer
+                if (c == 0xFF && !send(packet, 0xFF, 0, 0, nullptr, nullptr)) return false;
+                continue;
+            }
+            if (c >= 0x80) {  // a channel message's status, or a system common one that cancels it
+                running = c < 0xF0 ? c : 0;
+                have = 0;
+                continue;
+            }
+            if (running == 0) continue;  // data with no status: a receiver skips it
+            const int kind = running & 0xF0;
+            const int needs = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+            if (++have == 1) first = c;
+            if (have < needs) continue;
+            have = 0;
+            if (!send(packet, running, first, needs == 2 ? c : 0, nullptr, nullptr)) return false;
+        }
+        return true;
+    }
+
+    // One message of an escape packet: a system reset (status 0xFF), a system exclusive message from
+    // `from` (after F0) to `to`, or a channel message.
+    bool send(const MidiEvent& packet, int status, int data1, int data2, const unsigned char* from,
+              const unsigned char* to)
+    {
+        MidiEvent message;
+        message.tick = packet.tick;
+        message.track = packet.track;
+        message.status = status;
+        message.meta = status == 0xFF ? MidiEvent::kSystemReset : 0;
+        message.data1 = data1;
+        message.data2 = data2;
+        message.data = from;
+        message.length = static_cast<std::uint32_t>(to - from);
+        return m_sink.event(message);
+    }
+
+    MidiEventSink& m_sink;
+    std::vector<unsigned char> m_message;  // a divided system exclusive message so far
+    MidiEvent m_openAt;                    // its last packet
+    bool m_open = false;
+    bool m_tempoIsDefault = true;
+    bool m_stopped = false;
+};
+
 struct TempoChange {
     std::int64_t tick;
     int tempo;
@@ -144,6 +302,11 @@ class TempoMap {
 public:
     TempoMap(std::vector<TempoChange> tempos, int division) : m_division(division)
     {
+        const double smpte = smpteTicksPerSecond(division);
+        if (smpte > 0.0) {  // a tick lasts the same whatever tempo the file sets
+            m_smpteMicrosPerTick = 1e6 / smpte;
+            return;
+        }
         std::stable_sort(tempos.begin(), tempos.end(),
                          [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
         m_points.push_back({0, 0.0, kDefaultTempo});
@@ -153,6 +316,7 @@ public:
     // Microseconds from the start to `tick`.
     double micros(std::int64_t tick) const
     {
+        if (m_smpteMicrosPerTick > 0.0) return static_cast<double>(tick) * m_smpteMicrosPerTick;
         // The last change at or before `tick`; the first point, at tick 0, always qualifies.
         const auto after = std::upper_bound(m_points.begin(), m_points.end(), tick,
                                             [](std::int64_t t, const TempoPoint& p) { return t < p.tick; });
@@ -162,6 +326,7 @@ public:
 
 private:
     int m_division;
+    double m_smpteMicrosPerTick = 0.0;
     std::vector<TempoPoint> m_points;
 };
 
@@ -200,7 +365,8 @@ public:
         m_lastTrack = e.track;
         m_lastTick = e.tick;
         if (m_sameTick > kMaxMidiEventsPerWindow || marks.size() >= kMaxMidiEvents) return false;
-        marks.push_back((static_cast<EventMark>(e.tick) << 1) | (e.status == 0xF0 ? kSysexBit : 0));
+        const bool system = e.status == 0xF0 || (e.status == 0xFF && e.meta == MidiEvent::kSystemReset);
+        marks.push_back((static_cast<EventMark>(e.tick) << 1) | (system ? kSysexBit : 0));
         if ((e.status & 0xF0) == 0xC0) info.programs.set(static_cast<std::size_t>(e.data1));
         if (e.status == 0xFF && e.meta == 0x51)
             tempos.push_back({e.tick, (e.data[0] << 16) | (e.data[1] << 8) | e.data[2]});
@@ -223,6 +389,18 @@ private:
     std::size_t m_sameTick = 0;
 };
 
+// Reads one track chunk's events through `transmission`; in format 2, from `start` on, which then moves
+// on to the pattern's end.
+bool readTrack(Transmission& transmission, const unsigned char* data, std::uint32_t length, int track, bool patterns,
+               std::int64_t& start)
+{
+    if (patterns && track > 0 && !transmission.patternStart(track, start)) return false;
+    TrackReader reader(data, data + length, track, start);
+    if (!reader.read(transmission) || transmission.stopped()) return false;
+    if (patterns) start = reader.endTick();
+    return true;
+}
+
 }  // namespace
 
 bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division)
@@ -232,10 +410,13 @@ bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& 
     const std::uint16_t format = be16(data + 8);
     const std::uint16_t declaredTracks = be16(data + 10);
     division = be16(data + 12);
-    // Format 2 (independent sequences) and SMPTE time are not played.
-    if (format > 1 || declaredTracks == 0 || declaredTracks > kMaxMidiTracks) return false;
-    if ((division & 0x8000) != 0 || division == 0) return false;
+    if (format > 2 || declaredTracks == 0 || declaredTracks > kMaxMidiTracks) return false;
+    if (division == 0 || ((division & 0x8000) != 0 && smpteTicksPerSecond(division) == 0.0)) return false;
 
+    Transmission transmission(sink);
+    // Format 2: each pattern starts where the one before it ended, from the default tempo.
+    const bool patterns = format == 2;
+    std::int64_t start = 0;
     int tracks = 0;
     std::size_t pos = 14;
     while (tracks < declaredTracks) {
@@ -245,13 +426,25 @@ bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& 
         const std::uint32_t length = be32(chunk + 4);
         if (length > size - pos - 8) return false;
         if (std::equal(chunk, chunk + 4, "MTrk")) {
-            TrackReader reader(chunk + 8, chunk + 8 + length, tracks);
-            if (!reader.read(sink)) return false;
+            if (!readTrack(transmission, chunk + 8, length, tracks, patterns, start)) return false;
             ++tracks;
         }
         pos += 8 + std::size_t{length};
     }
     return true;
+}
+
+double smpteTicksPerSecond(int division)
+{
+    if ((division & 0x8000) == 0) return 0.0;
+    const int ticksPerFrame = division & 0xFF;
+    switch (0x100 - ((division >> 8) & 0xFF)) {  // the high byte is the frame rate, negated
+    case 24: return 24.0 * ticksPerFrame;
+    case 25: return 25.0 * ticksPerFrame;
+    case 29: return 30000.0 / 1001.0 * ticksPerFrame;
+    case 30: return 30.0 * ticksPerFrame;
+    default: return 0.0;
+    }
 }
 
 std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)

@@ -21,6 +21,11 @@ class SongClock {
 public:
     SongClock(std::vector<std::pair<std::int64_t, int>> tempos, int division)
     {
+        const double smpte = smpteTicksPerSecond(division);
+        if (smpte > 0.0) {  // SMPTE time: every tick lasts the same, whatever tempo the file sets
+            m_segments.push_back({0, 0.0, 1000.0 / smpte});
+            return;
+        }
         std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_segments.push_back({0, 0.0, tickMillis(kDefaultTempo, division)});
         for (const auto& [tick, tempo] : tempos) {
@@ -121,6 +126,8 @@ public:
             if (length == 0) return true;
             m_events.push_back({tick, 0xF0, 0, 0, static_cast<std::uint32_t>(m_sysex.size()), length});
             m_sysex.insert(m_sysex.end(), e.data, e.data + length);
+        } else if (e.meta == MidiEvent::kSystemReset) {
+            m_events.push_back({tick, 0xFF, 0, 0, 0, 0});
         } else if (e.meta == 0x51) {
             tempos.emplace_back(e.tick, (e.data[0] << 16) | (e.data[1] << 8) | e.data[2]);
         }

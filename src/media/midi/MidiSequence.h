@@ -9,6 +9,7 @@
 // a song whose tempo is set once, at its start, sounds exactly as that player plays it. Unlike that
 // player, a later tempo change takes effect at its own tick, not at the block of the synthesizer in
 // which it is met, so a change can neither drift the song nor make all that follows it due at once.
+// A file in SMPTE time has no tempo: the same clock counts its ticks, each a fixed share of a second.
 
 #include "media/midi/MidiFile.h"
 
@@ -22,7 +23,7 @@ class MidiSequence {
 public:
     struct Event {
         std::uint32_t millis;  // sent once the song's clock, at the synthesizer's block, has reached it
-        std::uint8_t status;   // a channel message's status byte, or 0xF0 for system exclusive
+        std::uint8_t status;   // a channel message's status byte, 0xF0 for system exclusive, 0xFF a system reset
         std::uint8_t data1;
         std::uint8_t data2;
         std::uint32_t at;  // system exclusive: where its bytes (after F0, without a closing F7) begin

@@ -83,7 +83,7 @@ void MidiVoice::send(std::uint32_t millis)
     for (; m_next < m_sequence->size(); ++m_next) {
         const MidiSequence::Event& event = (*m_sequence)[m_next];
         if (event.millis > millis) return;
-        work += event.status == 0xF0 ? kSysexWork : 1;
+        work += event.status >= 0xF0 ? kSysexWork : 1;
         if (work > kWorkPerBlock) return;  // the rest is due at the next block
         dispatch(event);
     }
@@ -103,6 +103,10 @@ void MidiVoice::dispatch(const MidiSequence::Event& event)
     case 0xD0: lib.fluid_synth_channel_pressure(synth, channel, event.data1); break;
     case 0xE0: lib.fluid_synth_pitch_bend(synth, channel, (event.data2 << 7) | event.data1); break;
     default:
+        if (event.status == 0xFF) {
+            lib.fluid_synth_system_reset(synth);
+            break;
+        }
         lib.fluid_synth_sysex(synth, reinterpret_cast<const char*>(m_sequence->sysex(event)),
                               static_cast<int>(event.length), nullptr, nullptr, nullptr, 0);
         break;

@@ -42,7 +42,7 @@ public:
     static constexpr double kMaxTailSeconds = 8.0;
 
     // The MIDI work one block of the synthesizer (64 frames, 1.3 ms at 48 kHz) may do: a channel message counts
-    // one, a system exclusive message (a reset of every channel, say) kSysexWork. Our songs' busiest
+    // one, a system exclusive message or a system reset kSysexWork. Our songs' busiest
     // block holds about 60 events; a thousand notes at one tick are spread over eight blocks.
     static constexpr std::size_t kWorkPerBlock = 128;
     static constexpr std::size_t kSysexWork = 16;
