@@ -31,9 +31,10 @@ int AudioEngine::play(const std::string& name)
 
     auto control = std::make_shared<PlaybackControl>();
     m_playbacks[name] = control;
+    control->path = resolveInWorkingDirectory(name);  // the folder of this moment, whenever the worker reads
     PlayRequest request;
+    request.path = control->path;
     request.control = std::move(control);
-    request.path = resolveInWorkingDirectory(name);  // the folder of this moment, whenever the worker reads
     request.kind = kind;
     m_worker.submit(std::move(request));
     return Ok;

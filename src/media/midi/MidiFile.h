@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace media {
 
@@ -31,8 +32,9 @@ constexpr std::size_t kMaxMidiEvents = 500000;  // in the whole file
 constexpr int kMaxMidiTracks = 128;
 
 // The facts about a playable file (format 0 or 1, metrical time, 1 to kMaxMidiTracks tracks, every
-// event inside its track chunk, lengths inside the file, within the limits above), or nothing.
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size);
+// event inside its track chunk, lengths inside the file, within the limits above), or nothing, and with
+// `refusal` the rule the file broke, in a few words.
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal = nullptr);
 
 // One event of a track as the file holds it.
 struct MidiEvent {
@@ -59,8 +61,9 @@ public:
 };
 
 // Walks every event of a file with a well-formed header and tracks, as inspectMidi reads them; false
-// when the file is malformed, past the track limit or the sink stopped it. `division` gets the ticks
-// per quarter note.
-bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division);
+// when the file is malformed, past the track limit or the sink stopped it, and with `refusal` what was
+// wrong where the sink did not say already. `division` gets the ticks per quarter note.
+bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division,
+                    std::string* refusal = nullptr);
 
 }  // namespace media
