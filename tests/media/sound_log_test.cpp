@@ -93,6 +93,14 @@ TEST_F(SoundLogTest, SaysAFileWasPlayedAndFinishedOrClosed)
     EXPECT_EQ(describe(m_log->waitFor(SoundEventKind::Closed, m_dir.file("long.mp3"))),
               "closed " + m_dir.file("long.mp3"));
     EXPECT_EQ(m_log->count(SoundEventKind::Finished), 1u) << "the closed file did not finish";
+
+    // What still sounds when the engine stops is closed with it.
+    engine->play("long.mp3");
+    probe.waitIdle();
+    renderSeconds(*engine, 0.1);
+    ASSERT_TRUE(engine->shutdown(std::chrono::seconds(5)));
+    EXPECT_EQ(m_log->count(SoundEventKind::Closed), 2u);
+    EXPECT_EQ(m_log->count(SoundEventKind::Finished), 1u);
 }
 
 TEST_F(SoundLogTest, NamesTheFolderAMissingFileWasLookedForIn)

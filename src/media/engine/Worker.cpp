@@ -22,6 +22,14 @@ void report(SoundEventKind kind, const std::string& path, std::string detail = {
     reportSoundWith([&] { return SoundEvent{kind, path, std::move(detail)}; });
 }
 
+// A voice the mixer has let go: it ended by itself, or it was closed (while it sounded, or before).
+void reportEnd(Voice& voice)
+{
+    const PlaybackControl& control = voice.control();
+    const bool closed = control.closeRequested.load() || control.status.load() != PlaybackStatus::Finished;
+    report(closed ? SoundEventKind::Closed : SoundEventKind::Finished, control.path);
+}
+
 // A file that did not read, as the reader found it.
 void reportUnread(const std::string& path, int error, std::string why)
 {
@@ -122,8 +130,15 @@ void Worker::shutDown()
     m_output.stop();
     m_midi.stopLoading();  // wakes the loading thread, which sees the stop, and waits for it
     collect();
-    for (auto& voice : m_mixer.drain()) recycle(std::move(voice));
-    for (auto& voice : m_overflow) recycle(std::move(voice));
+    // What still sounds goes with the engine, closed by its owner on the way out.
+    for (auto& voice : m_mixer.drain()) {
+        reportEnd(*voice);
+        recycle(std::move(voice));
+    }
+    for (auto& voice : m_overflow) {
+        reportEnd(*voice);
+        recycle(std::move(voice));
+    }
     m_overflow.clear();
     m_midi.free();
 }
@@ -223,9 +238,7 @@ void Worker::recycle(std::unique_ptr<Voice> voice)
 void Worker::collect()
 {
     while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) {
-        const PlaybackControl& control = voice->control();
-        const bool closed = control.closeRequested.load() || control.status.load() != PlaybackStatus::Finished;
-        report(closed ? SoundEventKind::Closed : SoundEventKind::Finished, control.path);
+        reportEnd(*voice);
         recycle(std::move(voice));
         --m_outstanding;
     }
