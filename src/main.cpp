@@ -171,17 +171,20 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 // The one line said by default about the sound: when the folder the game plays from holds none of its
-// files, as when it is started anywhere but in its sound folder.
+// files, as when it is started anywhere but in its sound folder, or the game may not look into it.
 void sayWhereTheSoundsAre()
 {
     std::array<char, PATH_MAX> folder{};
     const bool known = ::getcwd(folder.data(), folder.size()) != nullptr;  // the folder's bytes as they are
-    if (known && sound::anySoundFileIn(folder.data())) return;
+    const sound::SoundFolder holds = known ? sound::soundFolder(folder.data()) : sound::SoundFolder::HoldsNone;
+    if (holds == sound::SoundFolder::HoldsSounds) return;
     const std::string where = known ? platform::escapedForTerminal(folder.data()) : "the current folder";
+    const char* what =
+        holds == sound::SoundFolder::Closed ? "the sound files cannot be read in" : "none of the sound files is in";
     std::fprintf(stderr,
-                 "tamaroku: none of the sound files is in %s, the folder the game plays them from (scripts/play "
-                 "and the installed tamaroku start it in the sound pack's folder)\n",
-                 where.c_str());
+                 "tamaroku: %s %s, the folder the game plays them from (scripts/play and the installed tamaroku "
+                 "start it in the sound pack's folder)\n",
+                 what, where.c_str());
 }
 
 }  // namespace

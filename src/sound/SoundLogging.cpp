@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -55,14 +56,19 @@ bool logSoundEvents()
 
 void stopLoggingSoundEvents() { media::setSoundLog(nullptr); }
 
-bool anySoundFileIn(const std::string& folder)
+SoundFolder soundFolder(const std::string& folder)
 {
+    bool closed = false;
     for (const std::string_view name : kInventory) {
         const std::string path = folder + "/" + std::string(name);
         struct stat status{};
-        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return true;
+        if (::stat(path.c_str(), &status) == 0) {
+            if (S_ISREG(status.st_mode)) return SoundFolder::HoldsSounds;
+        } else if (errno == EACCES) {
+            closed = true;
+        }
     }
-    return false;
+    return closed ? SoundFolder::Closed : SoundFolder::HoldsNone;
 }
 
 }  // namespace sound

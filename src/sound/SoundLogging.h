@@ -21,7 +21,9 @@ bool logSoundEvents();
 // Stops sending them.
 void stopLoggingSoundEvents();
 
-// Whether `folder` holds a file of any of the inventory's names.
-bool anySoundFileIn(const std::string& folder);
+// What `folder` holds of the inventory's files: one at least, none, or nothing the game may look at
+// (a folder it has no search permission for).
+enum class SoundFolder { HoldsSounds, HoldsNone, Closed };
+SoundFolder soundFolder(const std::string& folder);
 
 }  // namespace sound

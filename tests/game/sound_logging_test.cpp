@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,17 +86,23 @@ TEST_F(SoundLogging, LogsVerboselyWhateverTheRulesSay)
 
 TEST(SoundFolder, HoldsTheSoundsWhenItHoldsAnyOfTheInventory)
 {
+    using sound::SoundFolder;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
-    EXPECT_FALSE(sound::anySoundFileIn(folder));
+    EXPECT_EQ(sound::soundFolder(folder), SoundFolder::HoldsNone);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8(sound::kOpeningMusic.data(), sound::kOpeningMusic.size())));
-    EXPECT_FALSE(sound::anySoundFileIn(folder)) << "a folder of the name is no sound";
+    EXPECT_EQ(sound::soundFolder(folder), SoundFolder::HoldsNone) << "a folder of the name is no sound";
     QFile file(dir.filePath(QString::fromUtf8(sound::kEndingMusic.data(), sound::kEndingMusic.size())));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_TRUE(sound::anySoundFileIn(folder));
-    EXPECT_FALSE(sound::anySoundFileIn(folder + "/no-such-folder"));
+    EXPECT_EQ(sound::soundFolder(folder), SoundFolder::HoldsSounds);
+    EXPECT_EQ(sound::soundFolder(folder + "/no-such-folder"), SoundFolder::HoldsNone);
+    if (::geteuid() != 0) {  // root looks into any folder
+        ASSERT_EQ(::chmod(folder.c_str(), 0600), 0);
+        EXPECT_EQ(sound::soundFolder(folder), SoundFolder::Closed);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    }
 }
 
 }  // namespace
