@@ -44,6 +44,8 @@ std::string describe(const SoundEvent& event)
     case SoundEventKind::Finished: return "finished " + subject;
     case SoundEventKind::Closed: return "closed " + subject;
     case SoundEventKind::NotFound: {
+        if (subject.find('/') == std::string::npos)
+            return subject + " not found: the folder the game started in is gone, or it may not look into it";
         const auto [name, folder] = nameAndFolder(subject);
         return name + " not found in " + folder;
     }

@@ -14,7 +14,7 @@ enum class SoundEventKind {
     Played,            // subject: the file's path
     Finished,          // it ended by itself
     Closed,            // the program closed it, while it sounded or before
-    NotFound,          // subject: the path looked for
+    NotFound,          // subject: the path looked for; a bare name when the working folder is unknown
     Unreadable,        // detail: the system's reason
     Refused,           // detail: the rule the file broke
     Silent,            // a MIDI file with no soundfont to play it; detail: why

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -110,6 +113,22 @@ TEST_F(SoundLogTest, NamesTheFolderAMissingFileWasLookedForIn)
     EngineProbe(*engine).waitIdle();
     const SoundEvent event = m_log->waitFor(SoundEventKind::NotFound, m_dir.file("gone.mid"));
     EXPECT_EQ(describe(event), "gone.mid not found in " + m_dir.path());
+}
+
+TEST_F(SoundLogTest, NamesAFileAloneWhenTheFolderIsGone)
+{
+    ScratchDir gone;
+    const std::string folder = gone.path() + "/removed";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    auto engine = manualEngine(m_dir.file("no-soundfont.sf2"));
+    {
+        WorkingDirectory inside(folder);
+        ASSERT_EQ(::rmdir(folder.c_str()), 0);
+        engine->play("gone.mid");
+    }
+    EngineProbe(*engine).waitIdle();
+    EXPECT_EQ(describe(m_log->waitFor(SoundEventKind::NotFound, "gone.mid")),
+              "gone.mid not found: the folder the game started in is gone, or it may not look into it");
 }
 
 // One file for each rule a file can break, and the words the refusal must hold.
@@ -312,6 +331,8 @@ TEST(SoundLogLines, SayWhenNothingCanBeHeardThroughTheOutput)
               "output opened: dummy at 44100 Hz (SDL's dummy driver: nothing is heard)");
     EXPECT_EQ(describe({SoundEventKind::OutputOpened, "pulseaudio", "48000"}), "output opened: pulseaudio at 48000 Hz");
     EXPECT_EQ(describe({SoundEventKind::NotFound, "/a.mp3", {}}), "a.mp3 not found in /");
+    EXPECT_EQ(describe({SoundEventKind::NotFound, "a.mp3", {}}),
+              "a.mp3 not found: the folder the game started in is gone, or it may not look into it");
 }
 
 TEST(SoundLogLines, GoNowhereOnceTheLogIsTakenAway)

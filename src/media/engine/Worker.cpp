@@ -153,7 +153,7 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
 {
     PlayRequest& request = *boxed;
     if (request.control->closeRequested.load()) {
-        report(SoundEventKind::Closed, request.path);
+        report(SoundEventKind::Closed, request.control->path);
         return true;
     }
     // The reasons are worded only for a log that reads them.
@@ -162,7 +162,7 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
     const int readError =
         readSoundFile(request.path, request.bytes, maxFileBytes(request.kind), logged ? &why : nullptr);
     if (readError != Ok) {
-        reportUnread(request.path, readError, std::move(why));
+        reportUnread(request.control->path, readError, std::move(why));
         fail(request, readError);
         return true;
     }
@@ -170,7 +170,7 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
         auto voice = std::make_unique<Mp3Voice>(request.control);
         const int error = voice->open(std::move(request.bytes), m_output.rate(), logged ? &why : nullptr);
         if (error != Ok) {
-            report(SoundEventKind::Refused, request.path, std::move(why));
+            report(SoundEventKind::Refused, request.control->path, std::move(why));
             fail(request, error);
             return true;
         }
@@ -180,7 +180,7 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
     const std::optional<MidiInfo> info =
         inspectMidi(request.bytes.data(), request.bytes.size(), logged ? &why : nullptr);
     if (!info) {
-        report(SoundEventKind::Refused, request.path, std::move(why));
+        report(SoundEventKind::Refused, request.control->path, std::move(why));
         fail(request, UnplayableFile);
         return true;
     }
@@ -197,25 +197,25 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
 void Worker::startMidi(PlayRequest& request)
 {
     if (request.control->closeRequested.load()) {
-        report(SoundEventKind::Closed, request.path);
+        report(SoundEventKind::Closed, request.control->path);
         return;
     }
     try {
         std::unique_ptr<Synth> synth = m_midi.acquire();  // nullptr when the soundfont did not load
         if (!synth) {
-            report(SoundEventKind::Silent, request.path, "no soundfont is loaded");
+            report(SoundEventKind::Silent, request.control->path, "no soundfont is loaded");
             return fail(request, UnplayableFile);
         }
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
         const int error = voice->start(request.bytes);
         if (error != Ok) {
             recycle(std::move(voice));
-            report(SoundEventKind::Refused, request.path, "the synthesizer could not start it");
+            report(SoundEventKind::Refused, request.control->path, "the synthesizer could not start it");
             return fail(request, error);
         }
         deliver(std::move(voice));
     } catch (const std::bad_alloc&) {
-        report(SoundEventKind::Refused, request.path, "out of memory");
+        report(SoundEventKind::Refused, request.control->path, "out of memory");
         fail(request, UnplayableFile);  // no memory for this song: it stays silent, nothing else changes
     }
 }
