@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,11 +55,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<unsigned char> bytes(data, data + size);
+    // The reasons are worded as for a player's --verbose: their words are built from the file too.
+    std::string why;
     {
         media::Mp3Voice voice(std::make_shared<media::PlaybackControl>());
-        if (voice.open(bytes, kRate) == media::Ok) renderSome(voice);
+        if (voice.open(bytes, kRate, &why) == media::Ok) renderSome(voice);
     }
-    const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size());
+    why.clear();
+    const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size(), &why);
+    if ((info == std::nullopt) == why.empty()) __builtin_trap();  // a refusal says why, and only a refusal
     if (info) {
         pool().want(info->programs);
         pool().load();

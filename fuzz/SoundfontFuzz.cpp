@@ -74,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const MemoryFile file(data, size);
     if (!file.ok()) return 0;
-    const std::unique_ptr<media::SoundfontIndex> index = media::SoundfontIndex::open(file.path());
+    media::SoundfontIndex::Refusal refusal = media::SoundfontIndex::Refusal::None;
+    std::string reason;
+    const std::unique_ptr<media::SoundfontIndex> index = media::SoundfontIndex::open(file.path(), &refusal, &reason);
+    if ((index == nullptr) == reason.empty()) __builtin_trap();  // a refusal says why, and only a refusal
     if (!index) return 0;
     // Program 0 alone, as for a song that changes none; a few more; and all of them.
     media::ProgramSet few;

@@ -7,17 +7,22 @@
 #include "platform/QtTimerService.h"
 #include "platform/Random.h"
 #include "screens/Navigation.h"
+#include "sound/SoundLogging.h"
 #include "startup/ProcessEnvironment.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,12 +33,14 @@ constexpr std::chrono::milliseconds kSoundStopWait{300};
 constexpr const char* kAppId = "org.example.tamaroku";
 
 constexpr const char* kUsage =
-    "Usage: tamaroku [QT-OPTION...]\n"
+    "Usage: tamaroku [--verbose] [QT-OPTION...]\n"
     "       tamaroku --help | --version\n"
     "タマロク: rock-paper-scissors against the computer, first to five points, on three levels.\n"
     "\n"
     "  -h, --help     print this text and exit\n"
     "      --version  print the program's version and exit\n"
+    "      --verbose  print a line on stderr for each sound event: why a sound is silent\n"
+    "                 (the same as QT_LOGGING_RULES=\"tamaroku.sound.debug=true\")\n"
     "\n"
     "Qt's own options work too, among them -platform xcb|wayland, -style NAME and -display DISPLAY.\n"
     "The game plays its sounds from the current folder; the launcher starts it in its sound folder.\n"
@@ -52,6 +59,22 @@ Request requestOf(int argc, char** argv)
         if (argument == "--version") return Request::Version;
     }
     return Request::Play;
+}
+
+// Takes --verbose out of the arguments, so that Qt never sees it; true when it was there.
+bool takeVerbose(int& argc, char** argv)
+{
+    bool verbose = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--verbose")
+            verbose = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return verbose;
 }
 
 // The arguments as given: Qt takes its own out of argv while the application starts.
@@ -147,6 +170,23 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     std::_Exit(status);  // inside Qt's half-built application: nothing may be torn down
 }
 
+// The one line said by default about the sound: when the folder the game plays from holds none of its
+// files, as when it is started anywhere but in its sound folder, or the game may not look into it.
+void sayWhereTheSoundsAre()
+{
+    std::array<char, PATH_MAX> folder{};
+    const bool known = ::getcwd(folder.data(), folder.size()) != nullptr;  // the folder's bytes as they are
+    const sound::SoundFolder holds = known ? sound::soundFolder(folder.data()) : sound::SoundFolder::HoldsNone;
+    if (holds == sound::SoundFolder::HoldsSounds) return;
+    const std::string where = known ? platform::escapedForTerminal(folder.data()) : "the current folder";
+    const char* what =
+        holds == sound::SoundFolder::Closed ? "the sound files cannot be read in" : "none of the sound files is in";
+    std::fprintf(stderr,
+                 "tamaroku: %s %s, the folder the game plays them from (scripts/play and the installed tamaroku "
+                 "start it in the sound pack's folder)\n",
+                 what, where.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -160,6 +200,7 @@ int main(int argc, char* argv[])
     // So that the desktop's volume mixer lists the sound as the game's.
     const media::StreamIdentity identity{"タマロク", "音楽と効果音", kAppId, "game"};
     startup::prepareProcessEnvironment({identity, {}});  // before Qt, SDL or FluidSynth start a thread
+    const bool verbose = takeVerbose(argc, argv);
     givenArguments.assign(argv, argv + argc);
     passOn = qInstallMessageHandler(&holdWhileStarting);
     QApplication app(argc, argv);
@@ -177,6 +218,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
 
+    if (verbose) sound::logSoundVerbosely();
+    sound::logSoundEvents();
+    sayWhereTheSoundsAre();
     media::setStreamIdentity(identity);
     media::SystemInterpreter interpreter;
     media::installInterpreter(&interpreter);
@@ -200,5 +244,6 @@ int main(int argc, char* argv[])
         std::fflush(nullptr);
         std::_Exit(status);
     }
+    sound::stopLoggingSoundEvents();  // the last closes are told; then nothing is left to tell
     return status;
 }

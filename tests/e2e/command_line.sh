@@ -48,6 +48,10 @@ cases=(
   "|-h|0|~^Usage: tamaroku |-"
   "|--bogus --help|0|~^Usage: tamaroku |-"
   "|--version|0|=tamaroku $VERSION|-"
+  "|--verbose --help|0|~^Usage: tamaroku \\[--verbose\\]|-"
+  # --verbose is ours: it is never passed on to Qt, nor taken for an unknown option.
+  "QT_QPA_PLATFORM=offscreen|--verbose --bogus|2|-|1:^tamaroku: unknown option '--bogus'"
+  "|--verbose|1|-|1:$NO_DISPLAY \\(DISPLAY is not set, WAYLAND_DISPLAY is not set\\)$"
   # Unknown options and arguments: status 2, with a display and without one.
   "QT_QPA_PLATFORM=offscreen|--bogus|2|-|1:^tamaroku: unknown option '--bogus' \(tamaroku --help"
   "QT_QPA_PLATFORM=offscreen|-x|2|-|1:^tamaroku: unknown option '-x'"
@@ -104,7 +108,8 @@ done
 
 step "the usage text names every option and the manual page"
 run -- --help
-for word in --help --version -platform TAMAROKU_HOMEPAGE_URL TAMAROKU_SOUNDFONT 'tamaroku(6)'; do
+for word in --help --version --verbose QT_LOGGING_RULES=\"tamaroku.sound.debug=true\" -platform TAMAROKU_HOMEPAGE_URL \
+    TAMAROKU_SOUNDFONT 'tamaroku(6)'; do
   grep -qF -- "$word" "$OUT" || fail "the usage text does not mention $word"
 done
 

@@ -45,6 +45,7 @@ struct Limit {
     std::string what;
     std::function<Bytes()> make;
     Refusal refusal;
+    std::string reason;  // what the index says of a file past the limit
 };
 
 class SoundfontLimits : public ::testing::TestWithParam<Limit> {};
@@ -54,9 +55,11 @@ TEST_P(SoundfontLimits, HoldAtTheirBoundaries)
     const ScratchDir dir;
     dir.write("limit.sf2", GetParam().make());
     Refusal refusal = Refusal::None;
-    const auto index = SoundfontIndex::open(dir.file("limit.sf2"), &refusal);
+    std::string reason;
+    const auto index = SoundfontIndex::open(dir.file("limit.sf2"), &refusal, &reason);
     EXPECT_EQ(refusal, GetParam().refusal);
     EXPECT_EQ(index != nullptr, GetParam().refusal == Refusal::None);
+    EXPECT_EQ(reason, GetParam().reason);
 }
 
 // `count` samples of one shared stretch, each in an instrument of its own, all in the preset of program 0.
@@ -78,14 +81,17 @@ Bytes samplesAndInstruments(int count, bool instrumentEach)
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, SoundfontLimits,
-    ::testing::Values(Limit{"4096 presets", [] { return presetsOverOneSample(4096); }, Refusal::None},
-                      Limit{"4097 presets", [] { return presetsOverOneSample(4097); }, Refusal::BeyondLimits},
-                      Limit{"65534 presets", [] { return presetsOverOneSample(65534); }, Refusal::BeyondLimits},
-                      Limit{"8192 instruments", [] { return samplesAndInstruments(8192, true); }, Refusal::None},
-                      Limit{"8193 instruments", [] { return samplesAndInstruments(8193, true); },
-                            Refusal::BeyondLimits},
-                      Limit{"16384 samples", [] { return samplesAndInstruments(16384, false); }, Refusal::None},
-                      Limit{"16385 samples", [] { return samplesAndInstruments(16385, false); }, Refusal::BeyondLimits},
+    ::testing::Values(Limit{"4096 presets", [] { return presetsOverOneSample(4096); }, Refusal::None, {}},
+                      Limit{"4097 presets", [] { return presetsOverOneSample(4097); }, Refusal::BeyondLimits,
+                            "4097 presets, over the limit of 4096"},
+                      Limit{"65534 presets", [] { return presetsOverOneSample(65534); }, Refusal::BeyondLimits,
+                            "65534 presets, over the limit of 4096"},
+                      Limit{"8192 instruments", [] { return samplesAndInstruments(8192, true); }, Refusal::None, {}},
+                      Limit{"8193 instruments", [] { return samplesAndInstruments(8193, true); }, Refusal::BeyondLimits,
+                            "8193 instruments, over the limit of 8192"},
+                      Limit{"16384 samples", [] { return samplesAndInstruments(16384, false); }, Refusal::None, {}},
+                      Limit{"16385 samples", [] { return samplesAndInstruments(16385, false); }, Refusal::BeyondLimits,
+                            "16385 samples, over the limit of 16384"},
                       Limit{"32769 instrument zones",
                             [] {
                                 SoundfontBuilder builder;
@@ -94,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 builder.addPreset(0, 0, {builder.addInstrument(std::vector<int>(32769, sample))});
                                 return builder.bytes();
                             },
-                            Refusal::BeyondLimits},
+                            Refusal::BeyondLimits, "32769 instrument zones, over the limit of 32768"},
                       Limit{"an INFO list of 1 MiB and more",
                             [] {
                                 SoundfontBuilder builder;
@@ -104,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 builder.padInfo(1 << 20);
                                 return builder.bytes();
                             },
-                            Refusal::BeyondLimits}),
+                            Refusal::BeyondLimits, "an INFO list of 1048632 bytes, over the limit of 1 MiB"}),
     [](const ::testing::TestParamInfo<Limit>& info) {
         std::string name;
         for (const char c : info.param.what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

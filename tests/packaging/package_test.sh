@@ -230,7 +230,8 @@ for page in "$TAMAROKU_MANDIR/man6" "$TAMAROKU_MANDIR/ja/man6"; do
     fail "/usr/$page/tamaroku.6.gz renders with warnings: $warnings"
   fi
   text=$(MANWIDTH=80 man -l "$file" 2>/dev/null | col -b)
-  for word in TAMAROKU_HOMEPAGE_URL TAMAROKU_SOUNDFONT DISPLAY WAYLAND_DISPLAY --help --version \
+  for word in TAMAROKU_HOMEPAGE_URL TAMAROKU_SOUNDFONT DISPLAY WAYLAND_DISPLAY --help --version --verbose \
+              QT_LOGGING_RULES=tamaroku.sound.debug=true \
               "/usr/$TAMAROKU_SOUNDS_DIR" "/usr/$TAMAROKU_BINDIR/tamaroku" "/usr/$TAMAROKU_PROGRAM_DIR/"; do
     grep -qF -- "$word" <<<"$text" || fail "/usr/$page/tamaroku.6.gz does not mention $word"
   done

@@ -32,8 +32,9 @@ int AudioEngine::play(const std::string& name)
     auto control = std::make_shared<PlaybackControl>();
     m_playbacks[name] = control;
     PlayRequest request;
+    request.path = resolveInWorkingDirectory(name);              // the folder of this moment, whenever the worker reads
+    control->path = request.path.empty() ? name : request.path;  // a bare name: no folder to say
     request.control = std::move(control);
-    request.path = resolveInWorkingDirectory(name);  // the folder of this moment, whenever the worker reads
     request.kind = kind;
     m_worker.submit(std::move(request));
     return Ok;

@@ -1,5 +1,6 @@
 #include "media/engine/OutputLife.h"
 
+#include "media/SoundLog.h"
 #include "media/mix/Mixer.h"
 #include "media/output/PacedOutput.h"
 #include "media/output/SdlOutput.h"
@@ -26,6 +27,7 @@ void OutputLife::open(bool tryDevice)
     std::unique_ptr<AudioOutput> output;
     std::string name;
     const int rate = m_rate > 0 ? m_rate : m_config.sampleRate;  // a reopened output asks for the rate it had
+    const bool wasRecovering = m_recovering;
     m_sleeps = true;
     if (tryDevice && m_config.madeOutput.make) {
         output = m_config.madeOutput.make(rate);
@@ -55,6 +57,11 @@ void OutputLife::open(bool tryDevice)
     }
     m_mixer.configure(output->sampleRate(), &m_wake);
     output->start(m_mixer);
+    // The stand-in that keeps time while a lost output is away is no news: its coming back is.
+    if (!wasRecovering || !m_recovering) {
+        const SoundEventKind kind = wasRecovering ? SoundEventKind::OutputMadeAgain : SoundEventKind::OutputOpened;
+        reportSoundWith([&] { return SoundEvent{kind, name, std::to_string(output->sampleRate())}; });
+    }
     const std::lock_guard lock(m_mutex);
     m_rate = output->sampleRate();
     m_output = std::move(output);
@@ -96,6 +103,7 @@ void OutputLife::watch()
         // restarts has time to come back.
         m_recovering = true;
         m_lostDriver = m_name;
+        reportSoundWith([&] { return SoundEvent{SoundEventKind::OutputLost, m_name, {}}; });
         reopen(false);
     }
 }
@@ -104,6 +112,7 @@ void OutputLife::closeWhenQuiet(bool playing, Clock::time_point now)
 {
     m_quiet = look(m_quiet, m_output && m_sleeps && !playing, now);
     if (isDue(m_quiet, m_config.outputIdle, now)) {
+        reportSoundWith([&] { return SoundEvent{SoundEventKind::OutputClosed, m_name, {}}; });
         close();
         m_quiet.quiet = false;
         m_onStandIn = false;  // a lost output is tried again at the next play

@@ -2,6 +2,7 @@
 // What the user-interface side, the worker and the audio callback share about one playback.
 
 #include <atomic>
+#include <string>
 
 namespace media {
 
@@ -15,6 +16,8 @@ struct PlaybackControl {
     std::atomic<bool> closeRequested{false};
     // The MciError the worker found, 0 while none.
     std::atomic<int> error{0};
+    // The file's path, for the worker's reports: set before the play is submitted, never changed after.
+    std::string path;
 };
 
 }  // namespace media

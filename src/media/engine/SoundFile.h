@@ -28,7 +28,8 @@ std::size_t maxFileBytes(SoundKind kind);
 
 // Reads the whole regular file at `path`, of at most `maxBytes`, into `bytes` without ever blocking on a
 // pipe or device. Returns Ok, FileNotFound, UnreadableFile or UnplayableFile (not a regular file, empty,
-// too large).
-int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes, std::size_t maxBytes);
+// too large); with `why`, the reason for UnreadableFile and UnplayableFile in a few words.
+int readSoundFile(const std::string& path, std::vector<unsigned char>& bytes, std::size_t maxBytes,
+                  std::string* why = nullptr);
 
 }  // namespace media

@@ -1,6 +1,7 @@
 #include "media/engine/Worker.h"
 
 #include "media/MciError.h"
+#include "media/SoundLog.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/mix/Mixer.h"
@@ -15,6 +16,28 @@ namespace {
 
 // How often the worker retries voices that found the mixer's queue full (hundreds loading at once).
 constexpr auto kOverflowRetry = std::chrono::milliseconds(20);
+
+void report(SoundEventKind kind, const std::string& path, std::string detail = {})
+{
+    reportSoundWith([&] { return SoundEvent{kind, path, std::move(detail)}; });
+}
+
+// A voice the mixer has let go: it ended by itself, or it was closed (while it sounded, or before).
+void reportEnd(Voice& voice)
+{
+    const PlaybackControl& control = voice.control();
+    const bool closed = control.closeRequested.load() || control.status.load() != PlaybackStatus::Finished;
+    report(closed ? SoundEventKind::Closed : SoundEventKind::Finished, control.path);
+}
+
+// A file that did not read, as the reader found it.
+void reportUnread(const std::string& path, int error, std::string why)
+{
+    const SoundEventKind kind = error == FileNotFound     ? SoundEventKind::NotFound
+                                : error == UnreadableFile ? SoundEventKind::Unreadable
+                                                          : SoundEventKind::Refused;
+    report(kind, path, std::move(why));
+}
 
 }  // namespace
 
@@ -107,8 +130,15 @@ void Worker::shutDown()
     m_output.stop();
     m_midi.stopLoading();  // wakes the loading thread, which sees the stop, and waits for it
     collect();
-    for (auto& voice : m_mixer.drain()) recycle(std::move(voice));
-    for (auto& voice : m_overflow) recycle(std::move(voice));
+    // What still sounds goes with the engine, closed by its owner on the way out.
+    for (auto& voice : m_mixer.drain()) {
+        reportEnd(*voice);
+        recycle(std::move(voice));
+    }
+    for (auto& voice : m_overflow) {
+        reportEnd(*voice);
+        recycle(std::move(voice));
+    }
     m_overflow.clear();
     m_midi.free();
 }
@@ -122,24 +152,35 @@ void Worker::fail(PlayRequest& request, int error)
 bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
 {
     PlayRequest& request = *boxed;
-    if (request.control->closeRequested.load()) return true;
-    const int readError = readSoundFile(request.path, request.bytes, maxFileBytes(request.kind));
+    if (request.control->closeRequested.load()) {
+        report(SoundEventKind::Closed, request.control->path);
+        return true;
+    }
+    // The reasons are worded only for a log that reads them.
+    const bool logged = soundLogSet();
+    std::string why;
+    const int readError =
+        readSoundFile(request.path, request.bytes, maxFileBytes(request.kind), logged ? &why : nullptr);
     if (readError != Ok) {
+        reportUnread(request.control->path, readError, std::move(why));
         fail(request, readError);
         return true;
     }
     if (request.kind == SoundKind::Mpeg) {
         auto voice = std::make_unique<Mp3Voice>(request.control);
-        const int error = voice->open(std::move(request.bytes), m_output.rate());
+        const int error = voice->open(std::move(request.bytes), m_output.rate(), logged ? &why : nullptr);
         if (error != Ok) {
+            report(SoundEventKind::Refused, request.control->path, std::move(why));
             fail(request, error);
             return true;
         }
         deliver(std::move(voice));
         return true;
     }
-    const std::optional<MidiInfo> info = inspectMidi(request.bytes.data(), request.bytes.size());
+    const std::optional<MidiInfo> info =
+        inspectMidi(request.bytes.data(), request.bytes.size(), logged ? &why : nullptr);
     if (!info) {
+        report(SoundEventKind::Refused, request.control->path, std::move(why));
         fail(request, UnplayableFile);
         return true;
     }
@@ -155,18 +196,26 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
 
 void Worker::startMidi(PlayRequest& request)
 {
-    if (request.control->closeRequested.load()) return;
+    if (request.control->closeRequested.load()) {
+        report(SoundEventKind::Closed, request.control->path);
+        return;
+    }
     try {
         std::unique_ptr<Synth> synth = m_midi.acquire();  // nullptr when the soundfont did not load
-        if (!synth) return fail(request, UnplayableFile);
+        if (!synth) {
+            report(SoundEventKind::Silent, request.control->path, "no soundfont is loaded");
+            return fail(request, UnplayableFile);
+        }
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
         const int error = voice->start(request.bytes);
         if (error != Ok) {
             recycle(std::move(voice));
+            report(SoundEventKind::Refused, request.control->path, "the synthesizer could not start it");
             return fail(request, error);
         }
         deliver(std::move(voice));
     } catch (const std::bad_alloc&) {
+        report(SoundEventKind::Refused, request.control->path, "out of memory");
         fail(request, UnplayableFile);  // no memory for this song: it stays silent, nothing else changes
     }
 }
@@ -174,6 +223,7 @@ void Worker::startMidi(PlayRequest& request)
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
     m_output.ensureOpen();  // a play that fails before this point leaves a closed output closed
+    report(SoundEventKind::Played, voice->control().path);
     ++m_outstanding;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;
     m_overflow.push_back(std::move(voice));
@@ -188,6 +238,7 @@ void Worker::recycle(std::unique_ptr<Voice> voice)
 void Worker::collect()
 {
     while (std::unique_ptr<Voice> voice = m_mixer.takeRetired()) {
+        reportEnd(*voice);
         recycle(std::move(voice));
         --m_outstanding;
     }

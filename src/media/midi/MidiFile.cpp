@@ -1,6 +1,8 @@
 #include "media/midi/MidiFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,21 @@ std::uint32_t be32(const unsigned char* p)
 }
 
 std::uint16_t be16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+// "12.3 s".
+std::string secondsText(double seconds)
+{
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f s", seconds);
+    return text.data();
+}
+
+// Says why a file is refused, when the caller asked, and refuses it.
+bool refuse(std::string* refusal, const std::string& reason)
+{
+    if (refusal != nullptr && refusal->empty()) *refusal = reason;
+    return false;
+}
 
 // Reads one track chunk's events; `end` is the chunk's end. Returns false on any malformation.
 class TrackReader {
@@ -46,6 +63,9 @@ public:
         sink.trackEnd(m_event.track, m_event.tick);  // a track may end with its chunk instead of an end-of-track event
         return true;
     }
+
+    // Where the reader stands in the file: just past what it found malformed, when read() failed.
+    const unsigned char* position() const { return m_pos; }
 
 private:
     // The delta time before the next event, added to the event's tick.
@@ -336,7 +356,7 @@ constexpr EventMark kSysexBit = 1;
 
 // True when no stretch of kMidiWindowSeconds holds more events, or more system exclusive messages, than
 // allowed: all tracks together, timed by the tempo map.
-bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
+bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map, std::string* refusal)
 {
     if (!std::is_sorted(marks.begin(), marks.end())) std::sort(marks.begin(), marks.end());
     std::vector<double> times(marks.size());
@@ -345,26 +365,35 @@ bool denseNowhere(std::vector<EventMark> marks, const TempoMap& map)
         times[i] = map.micros(marks[i] >> 1);
         if ((marks[i] & kSysexBit) != 0) sysexTimes.push_back(times[i]);
     }
-    const auto sparse = [](const std::vector<double>& sorted, std::size_t limit) {
+    const auto sparse = [refusal](const std::vector<double>& sorted, std::size_t limit, const char* what) {
         // Events i and i + limit closer than the window put limit + 1 events inside it.
         for (std::size_t i = 0; i + limit < sorted.size(); ++i) {
-            if (sorted[i + limit] - sorted[i] < kMidiWindowSeconds * 1e6) return false;
+            if (sorted[i + limit] - sorted[i] < kMidiWindowSeconds * 1e6)
+                return refuse(refusal, "more than " + std::to_string(limit) + " " + what +
+                                           " in a tenth of a second, from " + secondsText(sorted[i] / 1e6));
         }
         return true;
     };
-    return sparse(times, kMaxMidiEventsPerWindow) && sparse(sysexTimes, kMaxMidiSysexPerWindow);
+    return sparse(times, kMaxMidiEventsPerWindow, "events") &&
+           sparse(sysexTimes, kMaxMidiSysexPerWindow, "system exclusive messages");
 }
 
 // Collects what the check needs, and stops at once on a file far past the limits, before its whole
 // track has been walked.
 class Inspection final : public MidiEventSink {
 public:
+    explicit Inspection(std::string* refusal) : m_refusal(refusal) {}
+
     bool event(const MidiEvent& e) override
     {
         m_sameTick = e.track == m_lastTrack && e.tick == m_lastTick ? m_sameTick + 1 : 1;
         m_lastTrack = e.track;
         m_lastTick = e.tick;
-        if (m_sameTick > kMaxMidiEventsPerWindow || marks.size() >= kMaxMidiEvents) return false;
+        if (m_sameTick > kMaxMidiEventsPerWindow)
+            return refuse(m_refusal, "more than " + std::to_string(kMaxMidiEventsPerWindow) + " events at tick " +
+                                         std::to_string(e.tick) + " of track " + std::to_string(e.track + 1));
+        if (marks.size() >= kMaxMidiEvents)
+            return refuse(m_refusal, "more than " + std::to_string(kMaxMidiEvents) + " events");
         const bool system = e.status == 0xF0 || (e.status == 0xFF && e.meta == MidiEvent::kSystemReset);
         marks.push_back((static_cast<EventMark>(e.tick) << 1) | (system ? kSysexBit : 0));
         if ((e.status & 0xF0) == 0xC0) info.programs.set(static_cast<std::size_t>(e.data1));
@@ -384,49 +413,68 @@ public:
     std::int64_t endTick = 0;
 
 private:
+    std::string* m_refusal;
     int m_lastTrack = -1;
     std::int64_t m_lastTick = -1;
     std::size_t m_sameTick = 0;
 };
 
 // Reads one track chunk's events through `transmission`; in format 2, from `start` on, which then moves
-// on to the pattern's end.
+// on to the pattern's end. On failure `failedAt` is where the reading stopped.
 bool readTrack(Transmission& transmission, const unsigned char* data, std::uint32_t length, int track, bool patterns,
-               std::int64_t& start)
+               std::int64_t& start, const unsigned char*& failedAt)
 {
+    failedAt = data;
     if (patterns && track > 0 && !transmission.patternStart(track, start)) return false;
     TrackReader reader(data, data + length, track, start);
-    if (!reader.read(transmission) || transmission.stopped()) return false;
+    const bool read = reader.read(transmission) && !transmission.stopped();
+    failedAt = reader.position();
+    if (!read) return false;
     if (patterns) start = reader.endTick();
     return true;
 }
 
 }  // namespace
 
-bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division)
+bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division,
+                    std::string* refusal)
 {
-    if (data == nullptr || size < 14) return false;
-    if (!std::equal(data, data + 4, "MThd") || be32(data + 4) != 6) return false;
+    if (data == nullptr || size < 14) return refuse(refusal, "too short for a MIDI file");
+    if (!std::equal(data, data + 4, "MThd") || be32(data + 4) != 6)
+        return refuse(refusal, "no MIDI file header (MThd of 6 bytes)");
     const std::uint16_t format = be16(data + 8);
     const std::uint16_t declaredTracks = be16(data + 10);
     division = be16(data + 12);
-    if (format > 2 || declaredTracks == 0 || declaredTracks > kMaxMidiTracks) return false;
-    if (division == 0 || ((division & 0x8000) != 0 && smpteTicksPerSecond(division) == 0.0)) return false;
+    if (format > 2) return refuse(refusal, "format " + std::to_string(format) + " (formats 0, 1 and 2 are played)");
+    if (declaredTracks == 0) return refuse(refusal, "no tracks");
+    if (declaredTracks > kMaxMidiTracks)
+        return refuse(refusal,
+                      std::to_string(declaredTracks) + " tracks, over the limit of " + std::to_string(kMaxMidiTracks));
+    if (division == 0) return refuse(refusal, "a time division of 0 ticks");
+    if ((division & 0x8000) != 0 && smpteTicksPerSecond(division) == 0.0)
+        return refuse(refusal, "an SMPTE time division of a frame rate SMPTE has not, or of 0 ticks a frame");
 
     Transmission transmission(sink);
     // Format 2: each pattern starts where the one before it ended, from the default tempo.
     const bool patterns = format == 2;
     std::int64_t start = 0;
+    const unsigned char* malformedAt = nullptr;
     int tracks = 0;
     std::size_t pos = 14;
     while (tracks < declaredTracks) {
-        if (size - pos < 8) return false;
+        const auto chunkAt = [pos] { return "the chunk at byte " + std::to_string(pos); };
+        if (size - pos < 8)
+            return refuse(refusal, "the file ends after " + std::to_string(tracks) + " of its " +
+                                       std::to_string(declaredTracks) + " tracks");
         const unsigned char* chunk = data + pos;
-        if (!std::all_of(chunk, chunk + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7F; })) return false;
+        if (!std::all_of(chunk, chunk + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7F; }))
+            return refuse(refusal, chunkAt() + " has no name");
         const std::uint32_t length = be32(chunk + 4);
-        if (length > size - pos - 8) return false;
+        if (length > size - pos - 8) return refuse(refusal, chunkAt() + " runs past the end of the file");
         if (std::equal(chunk, chunk + 4, "MTrk")) {
-            if (!readTrack(transmission, chunk + 8, length, tracks, patterns, start)) return false;
+            if (!readTrack(transmission, chunk + 8, length, tracks, patterns, start, malformedAt))
+                return refuse(refusal, "track " + std::to_string(tracks + 1) + " (" + chunkAt() +
+                                           ") is malformed at byte " + std::to_string(malformedAt - data));
             ++tracks;
         }
         pos += 8 + std::size_t{length};
@@ -447,19 +495,23 @@ double smpteTicksPerSecond(int division)
     }
 }
 
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size)
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal)
 {
-    Inspection inspection;
+    Inspection inspection(refusal);
     // Every event takes two bytes at least; growing the marks as they come would copy them over and over.
     inspection.marks.reserve(std::min(size / 2, kMaxMidiEvents + 1));
     int division = 0;
-    if (!readMidiEvents(data, size, inspection, division)) return std::nullopt;
+    if (!readMidiEvents(data, size, inspection, division, refusal)) return std::nullopt;
     MidiInfo& info = inspection.info;
     info.endTick = static_cast<int>(inspection.endTick);
     const TempoMap map(std::move(inspection.tempos), division);
     info.seconds = map.micros(inspection.endTick) / 1e6;
-    if (info.seconds > kMaxMidiSeconds) return std::nullopt;
-    if (!denseNowhere(std::move(inspection.marks), map)) return std::nullopt;
+    if (info.seconds > kMaxMidiSeconds) {
+        refuse(refusal, std::to_string(static_cast<long long>(info.seconds)) + " s long, over the limit of " +
+                            std::to_string(static_cast<int>(kMaxMidiSeconds)) + " s");
+        return std::nullopt;
+    }
+    if (!denseNowhere(std::move(inspection.marks), map, refusal)) return std::nullopt;
     return info;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace media {
 
@@ -30,14 +31,15 @@ constexpr std::size_t kMaxMidiSysexPerWindow = 64;
 constexpr std::size_t kMaxMidiEvents = 500000;  // in the whole file
 constexpr int kMaxMidiTracks = 128;
 
-// The facts about a playable file, or nothing. A playable file is a Standard MIDI File of format 0 or 1
-// (tracks played together) or 2 (patterns played one after another, each from the tempo it sets or the
-// default one), in metrical time (ticks per quarter note, timed by the tempo) or SMPTE time (24, 25,
-// 29.97 or 30 frames a second, so many ticks a frame: tempo events change nothing), with 1 to
-// kMaxMidiTracks tracks, every event inside its track chunk, lengths inside the file, and what it sends
-// within the limits above. Its system exclusive messages may be divided into an F0 packet and F7
-// continuation packets, and other F7 packets are escapes, their bytes sent as they stand.
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size);
+// The facts about a playable file, or nothing, and with `refusal` the rule the file broke, in a few words.
+// A playable file is a Standard MIDI File of format 0 or 1 (tracks played together) or 2 (patterns
+// played one after another, each from the tempo it sets or the default one), in metrical time (ticks
+// per quarter note, timed by the tempo) or SMPTE time (24, 25, 29.97 or 30 frames a second, so many
+// ticks a frame: tempo events change nothing), with 1 to kMaxMidiTracks tracks, every event inside its
+// track chunk, lengths inside the file, and what it sends within the limits above. Its system exclusive
+// messages may be divided into an F0 packet and F7 continuation packets, and other F7 packets are
+// escapes, their bytes sent as they stand.
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal = nullptr);
 
 // One event of a track as the file holds it.
 struct MidiEvent {
@@ -70,10 +72,12 @@ public:
 };
 
 // Walks every event of a file with a well-formed header and tracks, as inspectMidi reads them; false
-// when the file is malformed, past the track limit or the sink stopped it. In format 2 each track's
-// ticks go on from the end of the one before it, and each starts at the default tempo. `division` gets
-// the header's time division: ticks per quarter note, or with its top bit set SMPTE time.
-bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division);
+// when the file is malformed, past the track limit or the sink stopped it, and with `refusal` what was
+// wrong where the sink did not say already. In format 2 each track's ticks go on from the end of the one
+// before it, and each starts at the default tempo. `division` gets the header's time division: ticks
+// per quarter note, or with its top bit set SMPTE time.
+bool readMidiEvents(const unsigned char* data, std::size_t size, MidiEventSink& sink, int& division,
+                    std::string* refusal = nullptr);
 
 // The ticks a second of a time division in SMPTE time (frames a second times ticks a frame; -29 is
 // 30 drop-frame, 29.97 frames a second), or 0 for metrical time or a frame rate SMPTE has not.

@@ -1,10 +1,15 @@
 #include "media/midi/SynthPool.h"
 
+#include "media/SoundLog.h"
+#include "media/midi/FluidSynthLibrary.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <new>
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace media {
 namespace {
@@ -16,6 +21,25 @@ void keepHeapTrimmable()
 {
     static std::once_flag once;
     std::call_once(once, [] { static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024)); });
+}
+
+void reportSoundfont(SoundEventKind kind, const std::string& path, std::string detail)
+{
+    reportSoundWith([&] { return SoundEvent{kind, path, std::move(detail)}; });
+}
+
+// Why the first load came to nothing: no file at all, or one that neither the index nor FluidSynth took.
+void reportNotLoaded(const std::string& path, const std::string& indexReason)
+{
+    if (!soundLogSet()) return;
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT)
+        return reportSoundfont(SoundEventKind::NoSoundfont, path, {});
+    if (fluidSynth() == nullptr)
+        return reportSoundfont(SoundEventKind::SoundfontRefused, path, "FluidSynth's library is not installed");
+    std::string detail = "FluidSynth could not load it";
+    if (!indexReason.empty()) detail += " (" + indexReason + ")";
+    reportSoundfont(SoundEventKind::SoundfontRefused, path, std::move(detail));
 }
 
 ProgramSet withFirstProgram(ProgramSet programs)
@@ -120,6 +144,7 @@ bool SynthPool::load(bool evenUnwanted)
     } catch (const std::bad_alloc&) {
         // Out of memory anywhere in the loading: MIDI stays silent, the playing songs play on.
         if (first) forgetSoundfont();
+        reportSoundfont(SoundEventKind::SoundfontRefused, m_soundfont, "out of memory while loading it");
         m_state.store(State::Failed, std::memory_order_release);
     }
     {
@@ -135,8 +160,10 @@ bool SynthPool::load(bool evenUnwanted)
 void SynthPool::loadFirst(ProgramSet wanted)
 {
     SoundfontIndex::Refusal refusal = SoundfontIndex::Refusal::None;
-    m_index = SoundfontIndex::open(m_soundfont, &refusal);
+    std::string reason;
+    m_index = SoundfontIndex::open(m_soundfont, &refusal, soundLogSet() ? &reason : nullptr);
     if (refusal == SoundfontIndex::Refusal::BeyondLimits) {
+        reportSoundfont(SoundEventKind::SoundfontRefused, m_soundfont, std::move(reason));
         m_state.store(State::Failed, std::memory_order_release);
         return;
     }
@@ -148,6 +175,15 @@ void SynthPool::loadFirst(ProgramSet wanted)
         if (!synth || !lendAll(*synth)) break;
         made.push_back(std::move(synth));
     }
+    if (!loaded)
+        reportNotLoaded(m_soundfont, reason);
+    else if (made.empty())
+        reportSoundfont(SoundEventKind::SoundfontRefused, m_soundfont, "FluidSynth made no synthesizer to play it");
+    else
+        reportSoundfont(SoundEventKind::SoundfontLoaded, m_soundfont,
+                        m_index ? "in part: the presets of the songs so far, of " +
+                                      std::to_string(m_index->presetCount()) + " in all"
+                                : std::string("whole"));
     if (made.empty()) forgetSoundfont();
     {
         const std::lock_guard lock(m_mutex);

@@ -61,15 +61,23 @@ Mp3Voice::~Mp3Voice()
     }
 }
 
-int Mp3Voice::open(std::vector<unsigned char> bytes, int outRate)
+int Mp3Voice::open(std::vector<unsigned char> bytes, int outRate, std::string* why)
 {
+    const auto refuse = [why](const char* reason) {
+        if (why != nullptr) *why = reason;
+        return UnplayableFile;
+    };
     initDecoderLibrary();
-    if (checkMpegStream(bytes.data(), bytes.size()) != MpegCheck::Playable) return UnplayableFile;
+    switch (checkMpegStream(bytes.data(), bytes.size())) {
+    case MpegCheck::Playable: break;
+    case MpegCheck::NotMpeg: return refuse("no MPEG audio frames at its start");
+    case MpegCheck::Truncated: return refuse("its last MPEG audio frame is cut short");
+    }
     m_file.bytes = std::move(bytes);
     m_outRate = outRate;
     int error = MPG123_OK;
     m_decoder = mpg123_new(nullptr, &error);
-    if (m_decoder == nullptr) return UnplayableFile;
+    if (m_decoder == nullptr) return refuse("mpg123 could not make a decoder");
     mpg123_param(m_decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS | MPG123_SKIP_ID3V2,
                  0.0);
     mpg123_format_none(m_decoder);
@@ -80,19 +88,19 @@ int Mp3Voice::open(std::vector<unsigned char> bytes, int outRate)
     if (mpg123_replace_reader_handle(m_decoder, &readFromMemory<MemoryFile>, &seekInMemory<MemoryFile>, nullptr) !=
             MPG123_OK ||
         mpg123_open_handle(m_decoder, &m_file) != MPG123_OK) {
-        return UnplayableFile;
+        return refuse("mpg123 could not open it");
     }
     long rate = 0;
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(m_decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         encoding != MPG123_ENC_FLOAT_32) {
-        return UnplayableFile;
+        return refuse("mpg123 found no sample rate it can decode");
     }
     m_fileRate = static_cast<int>(rate);
     m_resampler.setRates(m_fileRate, m_outRate);
     // The first frame is decoded here, so a stream that yields nothing never reaches the mixer.
-    if (!decodeMore()) return UnplayableFile;
+    if (!decodeMore()) return refuse("mpg123 decoded no sound from it");
     return Ok;
 }
 

@@ -6,6 +6,7 @@
 #include "media/mix/Voice.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct mpg123_handle_struct;
@@ -17,9 +18,10 @@ public:
     explicit Mp3Voice(std::shared_ptr<PlaybackControl> control);
     ~Mp3Voice() override;
 
-    // Takes the file's bytes, checks the frames and reads the first one. Returns Ok or UnplayableFile.
+    // Takes the file's bytes, checks the frames and reads the first one. Returns Ok or UnplayableFile, and
+    // with `why` the reason for the latter.
     // Thread-safety: the worker, before the voice is handed to the mixer.
-    int open(std::vector<unsigned char> bytes, int outRate);
+    int open(std::vector<unsigned char> bytes, int outRate, std::string* why = nullptr);
 
     std::size_t render(float* out, std::size_t frames) override;
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace media {
@@ -75,6 +77,25 @@ bool readHeader(int fd, std::uint64_t offset, std::uint64_t end, ChunkHeader& he
 
 std::uint64_t padded(std::uint32_t size) { return std::uint64_t{size} + (size & 1u); }
 
+// What the records of a pdta list are, in the words of the limits.
+std::string recordsOf(const char* id)
+{
+    const std::string list(id);
+    if (list == "phdr") return "presets";
+    if (list == "inst") return "instruments";
+    if (list == "shdr") return "samples";
+    if (list == "pbag") return "preset zones";
+    if (list == "ibag") return "instrument zones";
+    return list + " records";
+}
+
+// Gives `refusal` back, and its reason in `reason` when the caller wants one.
+SoundfontIndex::Refusal refuse(SoundfontIndex::Refusal refusal, std::string* reason, const std::string& text)
+{
+    if (reason != nullptr) *reason = text;
+    return refusal;
+}
+
 // Appends a chunk header; returns where its size goes, to be filled once the body is written.
 std::size_t beginChunk(std::vector<unsigned char>& out, const char* id)
 {
@@ -143,7 +164,7 @@ SoundfontIndex::~SoundfontIndex()
 
 std::size_t SoundfontIndex::presetCount() const { return m_phdr.count() - 1; }
 
-std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Refusal* refusal)
+std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Refusal* refusal, std::string* reason)
 {
     Refusal ignored = Refusal::None;
     Refusal& why = refusal != nullptr ? *refusal : ignored;
@@ -151,28 +172,45 @@ std::unique_ptr<SoundfontIndex> SoundfontIndex::open(const std::string& path, Re
     std::unique_ptr<SoundfontIndex> index(new SoundfontIndex);
     index->m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status{};
-    if (index->m_fd < 0 || ::fstat(index->m_fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    if (index->m_fd < 0 || ::fstat(index->m_fd, &status) != 0) {
+        refuse(why, reason, std::error_code(errno, std::generic_category()).message());
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refuse(why, reason, "not a regular file");
+        return nullptr;
+    }
 
     Lists lists;
     std::array<std::uint64_t, kRecordLists> at{};
-    why = index->findLists(static_cast<std::uint64_t>(status.st_size), lists);
-    if (why == Refusal::None) why = index->sizeRecords(lists, at);
+    why = index->findLists(static_cast<std::uint64_t>(status.st_size), lists, reason);
+    if (why == Refusal::None) why = index->sizeRecords(lists, at, reason);
     if (why != Refusal::None) return nullptr;
     why = Refusal::LoadWhole;
-    if (!index->readVersion(lists) || !index->findSamples(lists) || !index->readRecords(at) || !index->check())
+    if (!index->readVersion(lists)) {
+        refuse(why, reason, "not a SoundFont 2.0x file");
         return nullptr;
+    }
+    if (!index->findSamples(lists)) {
+        refuse(why, reason, "no 16-bit sample data alone");
+        return nullptr;
+    }
+    if (!index->readRecords(at) || !index->check()) {
+        refuse(why, reason, "its preset data do not hold together");
+        return nullptr;
+    }
     why = Refusal::None;
     return index;
 }
 
 // The RIFF form and its three lists, in the order the format gives them; only their places are read here.
-SoundfontIndex::Refusal SoundfontIndex::findLists(std::uint64_t fileSize, Lists& lists) const
+SoundfontIndex::Refusal SoundfontIndex::findLists(std::uint64_t fileSize, Lists& lists, std::string* reason) const
 {
     ChunkHeader riff;
     char form[4];
     if (!readHeader(m_fd, 0, fileSize, riff) || !riff.is("RIFF") || !readAt(m_fd, 8, form, 4) ||
         std::memcmp(form, "sfbk", 4) != 0)
-        return Refusal::LoadWhole;
+        return refuse(Refusal::LoadWhole, reason, "not a RIFF sfbk file");
     const std::uint64_t riffEnd = 8 + std::uint64_t{riff.size};
     std::uint64_t pos = 12;
     const char* names[] = {"INFO", "sdta", "pdta"};
@@ -181,10 +219,12 @@ SoundfontIndex::Refusal SoundfontIndex::findLists(std::uint64_t fileSize, Lists&
         char type[4];
         if (!readHeader(m_fd, pos, riffEnd, list) || !list.is("LIST") || list.size < 4 ||
             !readAt(m_fd, pos + 8, type, 4) || std::memcmp(type, names[i], 4) != 0)
-            return Refusal::LoadWhole;
+            return refuse(Refusal::LoadWhole, reason, std::string("no ") + names[i] + " list where it belongs");
         // The INFO list is a few text fields, none over 64 KiB: one far longer is built to be allocated,
         // and FluidSynth's own loader would read it whole.
-        if (i == 0 && list.size > kMaxInfoBytes) return Refusal::BeyondLimits;
+        if (i == 0 && list.size > kMaxInfoBytes)
+            return refuse(Refusal::BeyondLimits, reason,
+                          "an INFO list of " + std::to_string(list.size) + " bytes, over the limit of 1 MiB");
         lists.body[i] = pos + 12;
         lists.end[i] = pos + 8 + list.size;
         pos += 8 + padded(list.size);
@@ -207,7 +247,8 @@ std::array<SoundfontIndex::RecordList, SoundfontIndex::kRecordLists> SoundfontIn
 
 // pdta: the nine record lists, in order, each within its limit before a byte of it is read; `at` gets
 // where each one's records begin.
-SoundfontIndex::Refusal SoundfontIndex::sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at)
+SoundfontIndex::Refusal SoundfontIndex::sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at,
+                                                    std::string* reason)
 {
     const auto wants = recordLists();
     std::uint64_t next = lists.body[2];
@@ -216,8 +257,11 @@ SoundfontIndex::Refusal SoundfontIndex::sizeRecords(const Lists& lists, std::arr
         const RecordList& want = wants[i];
         if (!readHeader(m_fd, next, lists.end[2], sub) || !sub.is(want.id) || sub.size == 0 ||
             sub.size % want.width != 0)
-            return Refusal::LoadWhole;
-        if (sub.size / want.width > want.limit) return Refusal::BeyondLimits;
+            return refuse(Refusal::LoadWhole, reason, std::string("no well-formed ") + want.id + " chunk");
+        if (sub.size / want.width > want.limit)
+            return refuse(Refusal::BeyondLimits, reason,
+                          std::to_string(sub.size / want.width - 1) + " " + recordsOf(want.id) +
+                              ", over the limit of " + std::to_string(want.limit - 1));
         want.records->width = want.width;
         at[i] = next + 8;
         want.records->bytes.resize(sub.size);  // within the limit, and inside the file

@@ -70,8 +70,10 @@ public:
     // is not loaded at all (FluidSynth's own loader takes minutes over tens of thousands of presets, and
     // allocates an INFO list as it is declared).
     enum class Refusal { None, LoadWhole, BeyondLimits };
-    // The index of the SoundFont 2 file at `path`, or nullptr and the reason in `refusal`.
-    static std::unique_ptr<SoundfontIndex> open(const std::string& path, Refusal* refusal = nullptr);
+    // The index of the SoundFont 2 file at `path`, or nullptr and the reason in `refusal`, and with
+    // `reason` the same in a few words: the limit the file is past, or what keeps it from being taken apart.
+    static std::unique_ptr<SoundfontIndex> open(const std::string& path, Refusal* refusal = nullptr,
+                                                std::string* reason = nullptr);
     ~SoundfontIndex();
     SoundfontIndex(const SoundfontIndex&) = delete;
     SoundfontIndex& operator=(const SoundfontIndex&) = delete;
@@ -109,8 +111,8 @@ private:
     };
     static constexpr std::size_t kRecordLists = 9;
     std::array<RecordList, kRecordLists> recordLists();
-    Refusal findLists(std::uint64_t fileSize, Lists& lists) const;
-    Refusal sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at);
+    Refusal findLists(std::uint64_t fileSize, Lists& lists, std::string* reason) const;
+    Refusal sizeRecords(const Lists& lists, std::array<std::uint64_t, kRecordLists>& at, std::string* reason);
     bool readVersion(const Lists& lists);
     bool findSamples(const Lists& lists);
     bool readRecords(const std::array<std::uint64_t, kRecordLists>& at);
