@@ -302,6 +302,19 @@ void announceTextChange(QWidget& element, const QString& removed, const QString&
     announceNameChange(element);
 }
 
+void renewForReaders(QWidget& element)
+{
+    if (!QAccessible::isActive() || !element.isHidden()) return;
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(&element);
+    if (!old) return;
+    QAccessibleEvent gone(&element, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    // Made now, before another element's, so its id is one no other element has had.
+    QAccessibleEvent made(&element, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
+}
+
 void announceSightChange(QWidget& element)
 {
     QAccessible::State changed;

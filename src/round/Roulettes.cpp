@@ -1,5 +1,6 @@
 #include "round/Roulettes.h"
 
+#include "platform/Accessible.h"
 #include "round/Rules.h"
 
 namespace game::round {
@@ -20,6 +21,7 @@ Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& co
 
 void Roulettes::atodasiStart()
 {
+    platform::renewForReaders(*m_board.teisi);
     m_board.teisi->show();
     // The computer plays fair here on every level: the bias belongs to the normal mode alone.
     showSlot(*m_board.deme2, m_board, cpuSlotOf(fairCpuHand(m_random)));
@@ -28,6 +30,7 @@ void Roulettes::atodasiStart()
 
 void Roulettes::taimingStart()
 {
+    platform::renewForReaders(*m_board.teisi2);
     m_board.teisi2->show();
     m_board.taiT->setEnabled(true);
     showSlot(*m_board.deme2, m_board, kCpuPaper);

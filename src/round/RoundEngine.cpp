@@ -1,6 +1,7 @@
 #include "round/RoundEngine.h"
 
 #include "game/Texts.h"
+#include "platform/Accessible.h"
 #include "round/Rules.h"
 #include "sound/Sound.h"
 
@@ -32,7 +33,11 @@ bool RoundEngine::tieCall() const { return m_board.text2->value() == 1; }
 
 void RoundEngine::showHandButtons(bool shown)
 {
-    for (int slot = 0; slot < kPlayerSlots; ++slot) m_board.youso[static_cast<size_t>(slot)]->setVisible(shown);
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        platform::PictureBox& hand = *m_board.youso[static_cast<size_t>(slot)];
+        if (shown) platform::renewForReaders(hand);
+        hand.setVisible(shown);
+    }
 }
 
 void RoundEngine::onGoClick()

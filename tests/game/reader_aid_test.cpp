@@ -9,7 +9,9 @@
 
 #include <QApplication>
 
+#include <map>
 #include <ostream>
+#include <set>
 
 // Failures show the texts themselves.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -94,8 +96,8 @@ TEST_F(ReaderRounds, NormalRoundIsHeardStepByStepAndPlayedWithKeys)
 
     // Tab, Shift+Tab and the arrows go round the three hands and never leave them.
     const std::pair<std::pair<Qt::Key, Qt::KeyboardModifiers>, int> moves[] = {
-        {{Qt::Key_Tab, Qt::NoModifier}, game::kPlayerScissors}, {{Qt::Key_Right, Qt::NoModifier}, game::kPlayerPaper},
-        {{Qt::Key_Tab, Qt::NoModifier}, game::kPlayerRock},     {{Qt::Key_Tab, Qt::ShiftModifier}, game::kPlayerPaper},
+        {{Qt::Key_Tab, Qt::NoModifier}, game::kPlayerScissors},  {{Qt::Key_Right, Qt::NoModifier}, game::kPlayerPaper},
+        {{Qt::Key_Tab, Qt::NoModifier}, game::kPlayerRock},      {{Qt::Key_Tab, Qt::ShiftModifier}, game::kPlayerPaper},
         {{Qt::Key_Left, Qt::NoModifier}, game::kPlayerScissors}, {{Qt::Key_Up, Qt::NoModifier}, game::kPlayerRock},
         {{Qt::Key_Down, Qt::NoModifier}, game::kPlayerScissors}, {{Qt::Key_Backtab, Qt::NoModifier}, game::kPlayerRock},
     };
@@ -295,6 +297,62 @@ TEST_F(ReaderRounds, WithoutAssistiveTechnologyNothingIsSaidNoFocusMovesAndNoCue
     EXPECT_FALSE(isPending("hanT"));
     EXPECT_EQ(announcer.said().size(), 0u);
     EXPECT_EQ(cues(), Commands{});
+}
+
+}  // namespace
+
+namespace {
+
+// A reader meets an element that shows during play afresh: a new interface, the old reported gone and the
+// new come before it shows, so no state read while it was hidden stays with it.
+TEST_F(ReaderRounds, ElementsThatShowInPlayAreMetAfreshAndOnlyWithAReader)
+{
+    openActive(Level::Normal);
+    auto idOf = [](QWidget* w) { return QAccessible::uniqueId(accessible::of(w)); };
+    const std::vector<QWidget*> shown{hand(0),
+                                      hand(1),
+                                      hand(2),
+                                      board().teisi,
+                                      board().teisi2,
+                                      board().ten[game::kCpuReach],
+                                      board().ten[game::kPlayerReach]};
+    std::map<QWidget*, QAccessible::Id> before;
+    for (QWidget* w : shown) before[w] = idOf(w);
+
+    // Without a reader nothing is renewed.
+    click(board().go);
+    clock.advance(kCountInMs + game::round::kGoureiT2Ms);
+    for (int slot = 0; slot < game::kPlayerSlots; ++slot) EXPECT_EQ(idOf(hand(slot)), before[hand(slot)]);
+    scriptNormalCpu(Level::Normal, game::kCpuPaper);
+    click(hand(game::kPlayerScissors));
+    clock.advance(game::round::kHanMs + 3000);
+
+    EventLog log;
+    reachScores(4, 4);  // late play, timing, normal rounds: every element of the list shows at least once
+    std::set<QAccessible::Id> ids;
+    for (QWidget* w : shown) {
+        EXPECT_NE(idOf(w), before[w]) << w->metaObject()->className();
+        EXPECT_TRUE(ids.insert(idOf(w)).second) << "no two elements share an id";
+        // The window reads the element by its new interface.
+        QAccessibleInterface* window = accessible::of(&screen()->window());
+        EXPECT_EQ(QAccessible::uniqueId(window->child(window->indexOfChild(accessible::of(w)))), idOf(w));
+        // Gone, come, then shown: in that order for its last showing.
+        int gone = -1, come = -1, show = -1;
+        for (int i = 0; i < static_cast<int>(log.entries().size()); ++i) {
+            const EventLog::Entry& e = log.entries()[static_cast<size_t>(i)];
+            if (e.object != w) continue;
+            if (e.type == QAccessible::ObjectDestroyed) gone = i;
+            if (e.type == QAccessible::ObjectCreated) come = i;
+            if (e.type == QAccessible::ObjectShow) show = i;
+        }
+        EXPECT_LT(gone, come);
+        EXPECT_LT(come, show);
+        EXPECT_GE(gone, 0);
+    }
+    // Still the same element to the reader: its name, its role, its description.
+    EXPECT_EQ(accessible::of(board().ten[game::kPlayerReach])->text(QAccessible::Name), "リーチ");
+    EXPECT_EQ(accessible::of(board().ten[game::kPlayerReach])->text(QAccessible::Description), "わたし");
+    EXPECT_EQ(accessible::of(hand(0))->role(), QAccessible::Graphic);
 }
 
 }  // namespace

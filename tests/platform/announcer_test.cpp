@@ -53,12 +53,8 @@ TEST_F(Announcers, TheNoticeIsHiddenRenamedAndShownAgainForEveryAnnouncement)
             events.emplace_back(e.type, e.name);
     const std::vector<std::pair<QAccessible::Event, QString>> expected{
         {QAccessible::NameChanged, "じゃん"},  // the first, made hidden
-        {QAccessible::ObjectShow, "じゃん"},
-        {QAccessible::ObjectHide, "じゃん"},
-        {QAccessible::ObjectShow, "じゃん"},
-        {QAccessible::ObjectHide, "じゃん"},
-        {QAccessible::NameChanged, "け ん"},
-        {QAccessible::ObjectShow, "け ん"},
+        {QAccessible::ObjectShow, "じゃん"},  {QAccessible::ObjectHide, "じゃん"}, {QAccessible::ObjectShow, "じゃん"},
+        {QAccessible::ObjectHide, "じゃん"},  {QAccessible::NameChanged, "け ん"}, {QAccessible::ObjectShow, "け ん"},
     };
     EXPECT_EQ(events, expected);
 }
