@@ -54,6 +54,8 @@ void NoticeAnnouncer::announce(const QString& text, Urgency)
     // Hidden first, so the name changes out of sight and the show that follows is news even for the same text.
     m_notice->hide();
     m_notice->setText(text);
+    // Met afresh at every showing, so a reader reads its name anew whatever it kept of the last.
+    renewForReaders(*m_notice);
     m_notice->show();
 }
 

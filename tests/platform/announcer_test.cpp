@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <set>
+
 namespace {
 
 using accessible::EventLog;
@@ -32,9 +34,12 @@ TEST_F(Announcers, TheNoticeIsHiddenRenamedAndShownAgainForEveryAnnouncement)
     EXPECT_EQ(announcer.notice(), nullptr) << "no element before the first announcement";
     EXPECT_EQ(window.elements().size(), 0u);
     EventLog log;
-    announcer.announce(QStringLiteral("じゃん"), Urgency::Polite);
-    announcer.announce(QStringLiteral("じゃん"), Urgency::Assertive);  // the same text is news again
-    announcer.announce(QStringLiteral("け ん"), Urgency::Polite);
+    // Each showing is of an interface met afresh, so a reader reads the name anew whatever it kept.
+    std::set<QAccessible::Id> ids;
+    for (const char* text : {"じゃん", "じゃん", "け ん"}) {
+        announcer.announce(QString::fromUtf8(text), Urgency::Polite);  // the same text is news again
+        EXPECT_TRUE(ids.insert(QAccessible::uniqueId(accessible::of(announcer.notice()))).second) << text;
+    }
     platform::Notice* notice = announcer.notice();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(window.elements(), std::vector<QWidget*>{notice});
@@ -49,7 +54,8 @@ TEST_F(Announcers, TheNoticeIsHiddenRenamedAndShownAgainForEveryAnnouncement)
     // What the bridge is given, in order: the showing goes off, the name changes, the showing comes on with it.
     std::vector<std::pair<QAccessible::Event, QString>> events;
     for (const EventLog::Entry& e : log.entries())
-        if (e.object == notice && e.type != QAccessible::ObjectCreated && e.type != QAccessible::ParentChanged)
+        if (e.object == notice && e.type != QAccessible::ObjectCreated && e.type != QAccessible::ObjectDestroyed &&
+            e.type != QAccessible::ParentChanged)
             events.emplace_back(e.type, e.name);
     const std::vector<std::pair<QAccessible::Event, QString>> expected{
         {QAccessible::NameChanged, "じゃん"},  // the first, made hidden
