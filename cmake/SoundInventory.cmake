@@ -13,10 +13,25 @@ set(TAMAROKU_SOUND_INVENTORY
   "EndingMusic=boss07.mid"
 )
 
-# tamaroku_sound_files(OUT): the inventory's file names, in its order.
+# The roulette's cues, heard only while a screen reader is in use: one short tone a hand (low グー, middle
+# チョキ, high パー), in the middle for the late-play roulette and, in the timing mode, on the left for the
+# computer's and on the right for the player's. The game's own, apart from the inventory above.
+set(TAMAROKU_SOUND_CUES
+  "CueRock=cue_gu.mp3"
+  "CueScissors=cue_choki.mp3"
+  "CuePaper=cue_pa.mp3"
+  "CueRockLeft=cue_gu_l.mp3"
+  "CueScissorsLeft=cue_choki_l.mp3"
+  "CuePaperLeft=cue_pa_l.mp3"
+  "CueRockRight=cue_gu_r.mp3"
+  "CueScissorsRight=cue_choki_r.mp3"
+  "CuePaperRight=cue_pa_r.mp3"
+)
+
+# tamaroku_sound_files(OUT): the inventory's file names, in its order, then the cues'.
 function(tamaroku_sound_files out)
   set(files)
-  foreach(entry IN LISTS TAMAROKU_SOUND_INVENTORY)
+  foreach(entry IN LISTS TAMAROKU_SOUND_INVENTORY TAMAROKU_SOUND_CUES)
     string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
     list(APPEND files "${file}")
   endforeach()
@@ -35,6 +50,14 @@ function(tamaroku_sound_inventory_header root)
     string(APPEND all "    k${role},\n")
   endforeach()
   list(LENGTH TAMAROKU_SOUND_INVENTORY count)
+  set(cues "")
+  foreach(entry IN LISTS TAMAROKU_SOUND_CUES)
+    string(REGEX MATCH "^[^=]*" role "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
+    string(APPEND constants "inline constexpr std::string_view k${role} = \"${file}\";\n")
+    string(APPEND cues "    k${role},\n")
+  endforeach()
+  list(LENGTH TAMAROKU_SOUND_CUES cueCount)
   file(CONFIGURE OUTPUT ${root}/sound/Inventory.h CONTENT "#pragma once
 // Made by the build from the sound inventory in cmake/SoundInventory.cmake: edit the list there.
 
@@ -46,6 +69,10 @@ namespace sound {
 ${constants}
 inline constexpr std::array<std::string_view, ${count}> kInventory{
 ${all}};
+
+// The roulette's cues, not part of the inventory: the centre's, the left's, the right's, each グー, チョキ, パー.
+inline constexpr std::array<std::string_view, ${cueCount}> kCues{
+${cues}};
 
 }  // namespace sound
 " @ONLY)

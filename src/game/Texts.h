@@ -70,6 +70,31 @@ inline const QString kSilhouetteName = QStringLiteral("シルエット");
 inline const QString kCrabName = QStringLiteral("カニ");
 inline const QString kBlankName = QStringLiteral("なし");
 
+// What a screen reader is told as a round goes on, in the screen's own words: a side's hand ("ＣＰＵ パー"),
+// both hands after a pick or a stop ("ＣＰＵ パー、わたし グー"), the new score with whose each side is
+// ("ＣＰＵ 0 対 1 わたし"), a side's reach ("わたし リーチ"). What one step brings is said at once, joined by
+// "、"; the chant, the mode's name and the result are said as they stand.
+inline const QString kSaidSeparator = QStringLiteral("、");
+inline QString handName(Hand hand)
+{
+    switch (hand) {
+    case Hand::Rock: return kRockName;
+    case Hand::Scissors: return kScissorsName;
+    case Hand::Paper: return kPaperName;
+    }
+    return kBlankName;
+}
+inline QString sideHandSaid(const QString& side, Hand hand) { return side + u' ' + handName(hand); }
+inline QString handsSaid(Hand cpu, Hand player)
+{
+    return sideHandSaid(kCpuSide, cpu) + kSaidSeparator + sideHandSaid(kPlayerName, player);
+}
+inline QString scoreSaid(int cpu, int player)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5").arg(kCpuSide).arg(cpu).arg(kVersus).arg(player).arg(kPlayerName);
+}
+inline QString reachSaid(const QString& side) { return side + u' ' + kReach; }
+
 // The lines of the ending roll, in the order they rise; the readme document's credits say the same.
 inline const std::array<QString, kEndmeCount> kCreditLines{
     QStringLiteral("プログラム：タマロク開発チーム"),

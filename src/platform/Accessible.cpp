@@ -1,5 +1,7 @@
 #include "platform/Accessible.h"
 
+#include "platform/Announcer.h"
+
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/PressButton.h"
@@ -242,6 +244,17 @@ private:
     Window& frame() const { return *static_cast<Window*>(object()); }
 };
 
+// Where announcements are made: a notification named by the last text announced.
+class AccessibleNotice : public QAccessibleWidget {
+public:
+    explicit AccessibleNotice(Notice* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? static_cast<Notice*>(object())->text() : QAccessibleWidget::text(kind);
+    }
+};
+
 template <typename Element>
 Element* exactly(const QString& className, QObject* object)
 {
@@ -259,6 +272,7 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     if (auto* button = exactly<PressButton>(className, object))
         return new AccessibleButton(button, [](QAbstractButton& b) { static_cast<PressButton&>(b).press(); });
     if (auto* window = exactly<Window>(className, object)) return new AccessibleWindow(window);
+    if (auto* notice = exactly<Notice>(className, object)) return new AccessibleNotice(notice);
     return nullptr;
 }
 
@@ -286,6 +300,19 @@ void announceTextChange(QWidget& element, const QString& removed, const QString&
     QAccessibleTextUpdateEvent event(&element, 0, removed, inserted);
     QAccessible::updateAccessibility(&event);
     announceNameChange(element);
+}
+
+void renewForReaders(QWidget& element)
+{
+    if (!QAccessible::isActive() || !element.isHidden()) return;
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(&element);
+    if (!old) return;
+    QAccessibleEvent gone(&element, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    // Made now, before another element's, so its id is one no other element has had.
+    QAccessibleEvent made(&element, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
 }
 
 void announceSightChange(QWidget& element)

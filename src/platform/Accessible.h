@@ -23,4 +23,11 @@ void announceTextChange(QWidget& element, const QString& removed, const QString&
 // That `element` has come into sight or gone out of it within its window without being shown or hidden.
 void announceSightChange(QWidget& element);
 
+// Before a hidden element is shown, while a reader listens: a reader keeps the states it has read of an
+// element, and Qt's bridge tells it only "showing" as an element shows, never "visible", so an element first
+// read while hidden would stay invisible to it (left out of Orca's flat review). The element is given a new
+// interface instead, which the reader meets afresh, the old one reported gone from the window and the new one
+// come. Without a reader it does nothing.
+void renewForReaders(QWidget& element);
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/PictureBox.h"
 
 #include "platform/Accessible.h"
+#include "platform/Announcer.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -47,6 +49,20 @@ void PictureBox::paintEvent(QPaintEvent*)
     } else {
         m_picture->paint(painter, QRectF(rect()));
     }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    // Only a screen reader's user picks a picture from the keyboard: by design the keyboard does nothing here.
+    const bool activates =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (activates && !event->isAutoRepeat() && clickable() && isVisible() && isEnabled() &&
+        assistiveTechnologyActive()) {
+        event->accept();
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) { m_click.press(event); }

@@ -1,7 +1,8 @@
 #pragma once
 // A picture element: shows one picture stretched to its box, optionally framed by a thin border.
 // Assistive technology reads it as a graphic named by its picture's name, announced when that changes; one
-// that reacts to a click offers a press action that clicks it.
+// that reacts to a click offers a press action that clicks it. It takes no focus and no key, but while
+// assistive technology is active a focused one is clicked by Enter or the space bar.
 
 #include "platform/Click.h"
 #include "platform/Picture.h"
@@ -29,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "platform/PressButton.h"
 
 #include "platform/Accessible.h"
+#include "platform/Announcer.h"
 #include "platform/PushButton.h"
 
 #include <QKeyEvent>
@@ -50,8 +51,15 @@ void PressButton::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 // Taken and dropped, so that no key on a focused Stop travels on to the window either. Tab never gets
-// here: the widget moves the focus before it hands a key on.
-void PressButton::keyPressEvent(QKeyEvent* event) { event->accept(); }
+// here: the widget moves the focus before it hands a key on. Only for a screen reader's user, who may have
+// no mouse, do Enter and the space bar press it, as a mouse button going down does.
+void PressButton::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    const bool activates =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (activates && !event->isAutoRepeat() && isVisible() && isEnabled() && assistiveTechnologyActive()) press();
+}
 void PressButton::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 bool PressButton::hitButton(const QPoint&) const { return false; }

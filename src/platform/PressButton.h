@@ -1,7 +1,8 @@
 #pragma once
 // A button that acts the moment any mouse button goes down on it. It takes the keyboard focus in its turn
 // like any button, but it has no click, swallows every key that reaches it and has no mnemonic, so the
-// keyboard can never press it. Assistive technology reads it as a push button with a press action that acts
+// keyboard can never press it, but for a screen reader's user: while assistive technology is active, Enter and
+// the space bar press it. Assistive technology reads it as a push button with a press action that acts
 // as a mouse button going down on it.
 
 #include "platform/Fonts.h"

@@ -35,6 +35,8 @@ namespace game::round {
 //   goT → goureiT → goureiTT → goureiT2   the count-in: start, first call, second call, mode, hand buttons
 //   hanT      判     from the pick to the judge (hantei, 判定)
 //   katiT     勝ち   how long the cheer picture stays
+//   waraiT    笑い   how long the computer's laugh lasts (only while a screen reader is in use: the start
+//                    button takes the focus back after it)
 //   atodasiT  後出し  one step of the player's roulette; taiT (タイミング) one of the computer's
 //   syouri, syouri2  勝利  the blink of the computer's and the player's result
 //   roopT     ループ  restarts the level music after its running time
@@ -65,6 +67,7 @@ struct Board {
     platform::Timer* goureiT2 = nullptr;
     platform::Timer* hanT = nullptr;
     platform::Timer* katiT = nullptr;
+    platform::Timer* waraiT = nullptr;
     platform::Timer* atodasiT = nullptr;
     platform::Timer* taiT = nullptr;
     platform::Timer* syouri = nullptr;

@@ -14,6 +14,7 @@ inline constexpr int kGoureiMs = 700;    // first call to the second
 inline constexpr int kGoureiTTMs = 700;  // second call to the mode choice
 inline constexpr int kGoureiT2Ms = 500;  // mode choice to the hand buttons
 inline constexpr int kHanMs = 1000;      // pick to the judge
+inline constexpr int kWaraiMs = 1500;    // the computer's laugh, after which a reader's focus goes to the start
 inline constexpr int kSyouriMs = 500;    // blink of the match result
 inline constexpr int kEndingMs = 30;     // one step of the ending roll
 

@@ -1,14 +1,17 @@
 #include "round/Roulettes.h"
 
+#include "platform/Accessible.h"
 #include "round/Rules.h"
 
 namespace game::round {
 
-Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random)
+Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random,
+                     ReaderAid& aid)
     : m_board(board),
       m_rules(rules),
       m_counters(counters),
-      m_random(random)
+      m_random(random),
+      m_aid(aid)
 {
     m_board.atodasiT->setOnTick([this] { onAtodasiTick(); });
     m_board.taiT->setOnTick([this] { onTaiTick(); });
@@ -18,6 +21,7 @@ Roulettes::Roulettes(Board& board, const LevelRules& rules, RouletteCounters& co
 
 void Roulettes::atodasiStart()
 {
+    platform::renewForReaders(*m_board.teisi);
     m_board.teisi->show();
     // The computer plays fair here on every level: the bias belongs to the normal mode alone.
     showSlot(*m_board.deme2, m_board, cpuSlotOf(fairCpuHand(m_random)));
@@ -26,6 +30,7 @@ void Roulettes::atodasiStart()
 
 void Roulettes::taimingStart()
 {
+    platform::renewForReaders(*m_board.teisi2);
     m_board.teisi2->show();
     m_board.taiT->setEnabled(true);
     showSlot(*m_board.deme2, m_board, kCpuPaper);
@@ -36,13 +41,18 @@ void Roulettes::taimingStart()
 
 void Roulettes::onAtodasiTick()
 {
-    showSlot(*m_board.deme, m_board, m_counters.atodasiCount % kPlayerSlots);
+    const int slot = m_counters.atodasiCount % kPlayerSlots;
+    showSlot(*m_board.deme, m_board, slot);
+    // The computer's roulette turns only in the timing mode: then the player's is heard on the right.
+    m_aid.cue(playerHandOfSlot(slot), m_board.taiT->enabled() ? CueSide::Right : CueSide::Centre);
     m_counters.atodasiCount = nextInCycle(m_counters.atodasiCount, kPlayerSlots);
 }
 
 void Roulettes::onTaiTick()
 {
-    showSlot(*m_board.deme2, m_board, kCpuFirstSlot + m_counters.taiCount % kPlayerSlots);
+    const int slot = kCpuFirstSlot + m_counters.taiCount % kPlayerSlots;
+    showSlot(*m_board.deme2, m_board, slot);
+    m_aid.cue(cpuHandOfSlot(slot), CueSide::Left);
     m_counters.taiCount = nextInCycle(m_counters.taiCount, kPlayerSlots);
 }
 
@@ -53,8 +63,10 @@ void Roulettes::onTeisiPress()
     if (!playerSlotShown(m_board)) return;
     m_board.atodasiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
+    m_aid.leave(*m_board.teisi);
     m_board.teisi->hide();
     m_board.ten[kModeLabel]->setText(QString());
+    m_aid.sayHands();
 }
 
 void Roulettes::onTeisi2Press()
@@ -63,8 +75,10 @@ void Roulettes::onTeisi2Press()
     m_board.atodasiT->setEnabled(false);
     m_board.taiT->setEnabled(false);
     m_board.hanT->setEnabled(true);
+    m_aid.leave(*m_board.teisi2);
     m_board.teisi2->hide();
     m_board.ten[kModeLabel]->setText(QString());
+    m_aid.sayHands();
 }
 
 }  // namespace game::round

@@ -4,6 +4,7 @@
 
 #include "round/Board.h"
 #include "round/LevelRules.h"
+#include "round/ReaderAid.h"
 
 namespace platform {
 class RandomSource;
@@ -13,7 +14,8 @@ namespace game::round {
 
 class Roulettes {
 public:
-    Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random);
+    Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random,
+              ReaderAid& aid);
     Roulettes(const Roulettes&) = delete;
     Roulettes& operator=(const Roulettes&) = delete;
 
@@ -32,6 +34,7 @@ private:
     LevelRules m_rules;
     RouletteCounters& m_counters;
     platform::RandomSource& m_random;
+    ReaderAid& m_aid;
 };
 
 }  // namespace game::round

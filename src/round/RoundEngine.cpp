@@ -1,6 +1,7 @@
 #include "round/RoundEngine.h"
 
 #include "game/Texts.h"
+#include "platform/Accessible.h"
 #include "round/Rules.h"
 #include "sound/Sound.h"
 
@@ -10,7 +11,8 @@ RoundEngine::RoundEngine(Board& board, RoundContext context)
     : m_board(board),
       m_context(std::move(context)),
       m_rules(m_context.play.rules),
-      m_roulettes(m_board, m_rules, m_context.counters, m_context.random),
+      m_aid(m_board, m_context.announcer),
+      m_roulettes(m_board, m_rules, m_context.counters, m_context.random, m_aid),
       m_music(m_context.play.music, *m_board.roopT),
       m_matchEnd(m_board, m_context.play, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
       m_scoreBoard(m_board, m_matchEnd)
@@ -24,13 +26,18 @@ RoundEngine::RoundEngine(Board& board, RoundContext context)
     m_board.goureiT2->setOnTick([this] { onGoureiT2Tick(); });
     m_board.hanT->setOnTick([this] { onHanTick(); });
     m_board.katiT->setOnTick([this] { onKatiTick(); });
+    m_board.waraiT->setOnTick([this] { onWaraiTick(); });
 }
 
 bool RoundEngine::tieCall() const { return m_board.text2->value() == 1; }
 
 void RoundEngine::showHandButtons(bool shown)
 {
-    for (int slot = 0; slot < kPlayerSlots; ++slot) m_board.youso[static_cast<size_t>(slot)]->setVisible(shown);
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        platform::PictureBox& hand = *m_board.youso[static_cast<size_t>(slot)];
+        if (shown) platform::renewForReaders(hand);
+        hand.setVisible(shown);
+    }
 }
 
 void RoundEngine::onGoClick()
@@ -40,12 +47,14 @@ void RoundEngine::onGoClick()
     showSlot(*m_board.deme2, m_board, kBlankSlot);
     m_board.text2->setText(QStringLiteral("0"));
     m_board.gourei0->setText(texts::kFirstCall);
+    m_aid.leave(*m_board.go);
     m_board.go->hide();
 }
 
 void RoundEngine::onGoTick()
 {
     m_board.gourei0->show();
+    m_aid.say(m_board.gourei0->text());
     m_board.goT->setEnabled(false);
     m_board.goureiT->setEnabled(true);
 }
@@ -53,6 +62,7 @@ void RoundEngine::onGoTick()
 void RoundEngine::onGoureiTick()
 {
     m_board.gourei0->setText(tieCall() ? texts::kSecondTieCall : texts::kSecondCall);
+    m_aid.say(m_board.gourei0->text());
     m_board.goureiT->setEnabled(false);
     m_board.goureiTT->setEnabled(true);
 }
@@ -67,6 +77,23 @@ void RoundEngine::onGoureiTTTick()
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
     m_board.ten[kModeLabel]->setText(texts::modeName(mode));
+    // The mode's own button takes the focus; in the late-play mode the computer's hand is shown at once, and
+    // the player needs it to stop on the hand that beats it.
+    switch (mode) {
+    case PlayMode::NormalMode: m_aid.say(texts::modeName(mode)); break;
+    case PlayMode::LatePlayMode: {
+        m_aid.focus(*m_board.teisi);
+        const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+        QString said = texts::modeName(mode);
+        if (cpu) said += texts::kSaidSeparator + texts::sideHandSaid(texts::kCpuSide, cpuHandOfSlot(*cpu));
+        m_aid.say(said);
+        break;
+    }
+    case PlayMode::TimingMode:
+        m_aid.focus(*m_board.teisi2);
+        m_aid.say(texts::modeName(mode));
+        break;
+    }
     // Hidden before its text goes back, so a screen reader hears the first call when it next shows, not now.
     m_board.gourei0->hide();
     m_board.gourei0->setText(tieCall() ? texts::kFirstTieCall : texts::kFirstCall);
@@ -76,6 +103,7 @@ void RoundEngine::onGoureiTTTick()
 void RoundEngine::onGoureiT2Tick()
 {
     showHandButtons(true);
+    m_aid.focusHands();
     m_board.goureiT2->setEnabled(false);
 }
 
@@ -83,8 +111,10 @@ void RoundEngine::onPick(int slot)
 {
     showSlot(*m_board.deme, m_board, slot);
     m_board.text1->setText(QString::number(slot));
+    m_aid.leaveHands();
     showHandButtons(false);
     cpuKime();
+    m_aid.sayHands();
     m_board.hanT->setEnabled(true);
     m_board.ten[kModeLabel]->setText(QString());
 }
@@ -142,6 +172,7 @@ void RoundEngine::onPlayerPoint()
     // The new score runs the score board's check inside this write, before the cheer.
     m_board.ten[kPlayerScore]->setText(QString::number(m_scoreBoard.playerScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
+    sayPoint(false);
     if (m_scoreBoard.playerScore() >= kWinningScore) return;
     sound::soundPlay(sound::kCheer);
     m_board.katiT->setEnabled(true);
@@ -153,9 +184,33 @@ void RoundEngine::onCpuPoint()
 {
     m_board.ten[kCpuScore]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
     m_board.text2->setText(QStringLiteral("0"));
+    sayPoint(true);
     if (m_scoreBoard.cpuScore() >= kWinningScore) return;
     sound::soundPlay(sound::kLaugh);
     m_board.go->show();
+    if (m_aid.active()) m_board.waraiT->setEnabled(true);
+}
+
+void RoundEngine::sayPoint(bool cpuScored)
+{
+    const int cpu = m_scoreBoard.cpuScore();
+    const int player = m_scoreBoard.playerScore();
+    QString said = texts::scoreSaid(cpu, player);
+    const int scorer = cpuScored ? cpu : player;
+    if (scoreEvent(scorer) == ScoreEvent::Reach)
+        said += texts::kSaidSeparator + texts::reachSaid(cpuScored ? texts::kCpuSide : texts::kPlayerName);
+    if (!m_scoreBoard.matchOver()) {
+        m_aid.say(said);
+        return;
+    }
+    said += texts::kSaidSeparator + (cpuScored ? texts::kCpuWins : texts::kPlayerWins);
+    m_aid.say(said, platform::Urgency::Assertive);
+}
+
+void RoundEngine::onWaraiTick()
+{
+    m_board.waraiT->setEnabled(false);
+    m_aid.focus(*m_board.go);
 }
 
 void RoundEngine::onKatiTick()
@@ -163,6 +218,7 @@ void RoundEngine::onKatiTick()
     sound::soundClose(sound::kCheer);
     m_board.katip->hide();
     m_board.katiT->setEnabled(false);
+    m_aid.focus(*m_board.go);
 }
 
 }  // namespace game::round

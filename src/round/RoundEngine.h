@@ -7,6 +7,7 @@
 #include "round/LevelMusic.h"
 #include "round/LevelRules.h"
 #include "round/MatchEnd.h"
+#include "round/ReaderAid.h"
 #include "round/Roulettes.h"
 #include "round/Rules.h"
 #include "round/ScoreBoard.h"
@@ -24,8 +25,9 @@ struct RoundContext {
     LevelPlay play;
     RouletteCounters& counters;
     platform::RandomSource& random;
-    std::function<void()> unlockNextLevel;  // the player won a match that does not end in the credits
-    int clientHeightTwips = 0;              // the window's client area, where the credits roll
+    std::function<void()> unlockNextLevel;     // the player won a match that does not end in the credits
+    int clientHeightTwips = 0;                 // the window's client area, where the credits roll
+    platform::Announcer* announcer = nullptr;  // where a screen reader is told the round's steps
 };
 
 class RoundEngine {
@@ -51,6 +53,9 @@ private:
     void onPick(int slot);
     void onHanTick();
     void onKatiTick();
+    void onWaraiTick();
+    // What a point brings, for a screen reader: the new score, a reach, the result.
+    void sayPoint(bool cpuScored);
 
     bool tieCall() const;
     void showHandButtons(bool shown);
@@ -61,6 +66,7 @@ private:
     Board& m_board;
     RoundContext m_context;
     LevelRules m_rules;
+    ReaderAid m_aid;
     Roulettes m_roulettes;
     LevelMusic m_music;
     MatchEnd m_matchEnd;

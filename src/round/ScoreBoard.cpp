@@ -1,5 +1,7 @@
 #include "round/ScoreBoard.h"
 
+#include "platform/Accessible.h"
+
 namespace game::round {
 
 ScoreBoard::ScoreBoard(Board& board, MatchEnd& matchEnd) : m_board(board), m_matchEnd(matchEnd)
@@ -17,15 +19,19 @@ void ScoreBoard::tenCheck()
     // so no sound command is sent twice and nothing restarts.
     if (m_matchEnd.over()) return;
     const ScoreEvent cpu = scoreEvent(cpuScore());
-    if (cpu == ScoreEvent::Reach)
+    if (cpu == ScoreEvent::Reach) {
+        platform::renewForReaders(*m_board.ten[kCpuReach]);
         m_board.ten[kCpuReach]->show();
-    else if (cpu == ScoreEvent::Win)
+    } else if (cpu == ScoreEvent::Win) {
         m_matchEnd.cpuWin();
+    }
     const ScoreEvent player = scoreEvent(playerScore());
-    if (player == ScoreEvent::Reach)
+    if (player == ScoreEvent::Reach) {
+        platform::renewForReaders(*m_board.ten[kPlayerReach]);
         m_board.ten[kPlayerReach]->show();
-    else if (player == ScoreEvent::Win)
+    } else if (player == ScoreEvent::Win) {
         m_matchEnd.playerWin();
+    }
 }
 
 }  // namespace game::round

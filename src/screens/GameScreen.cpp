@@ -110,13 +110,14 @@ GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers,
 {
     build();
     buildTimers(timers);
+    m_announcer = platform::makeAnnouncer(*m_window);
     m_engine = std::make_unique<round::RoundEngine>(m_board,
                                                     round::RoundContext{levelRow(m_design.level).play, counters, random,
                                                                         [this] {
                                                                             if (m_hooks.unlockNextLevel)
                                                                                 m_hooks.unlockNextLevel();
                                                                         },
-                                                                        m_design.heightTwips});
+                                                                        m_design.heightTwips, m_announcer.get()});
 }
 
 GameScreen::~GameScreen() = default;
@@ -180,6 +181,7 @@ void GameScreen::buildTimers(platform::TimerService& timers)
     m_board.goureiT2 = make("goureiT2", round::kGoureiT2Ms);
     m_board.hanT = make("hanT", round::kHanMs);
     m_board.katiT = make("katiT", rules.katiMs);
+    m_board.waraiT = make("waraiT", round::kWaraiMs);
     m_board.atodasiT = make("atodasiT", rules.atodasiLateMs);
     m_board.taiT = make("taiT", rules.taiMs);
     m_board.syouri = make("syouri", round::kSyouriMs);

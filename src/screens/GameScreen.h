@@ -1,6 +1,7 @@
 #pragma once
 // One game screen, built afresh from its level's design at every opening, with the round engine on it.
 
+#include "platform/Announcer.h"
 #include "round/Board.h"
 #include "round/RoundEngine.h"
 #include "screens/Design.h"
@@ -64,6 +65,7 @@ private:
     platform::TextField m_text1;
     platform::TextField m_text2;
     round::Board m_board;
+    std::unique_ptr<platform::Announcer> m_announcer;
     std::unique_ptr<round::RoundEngine> m_engine;
 };
 

@@ -179,22 +179,39 @@ class Match:
         self.frame = shown_frame(app, "勝　負")
         f = self.frame
         self.go = element(f, "push button", "勝　負")
-        self.stop = element(f, "push button", "Stop")
-        self.stop2 = element(f, "push button", "↑Stop↓")
         self.deme = element(f, "image", description=PLAYER)
         self.deme2 = element(f, "image", description=CPU)
-        # The hand pictures picked from: the images that offer a press action.
-        pickable = [c for c in children(f) if role_of(c) == "image" and "Press" in actions(c)]
-        self.hands = {hand.name: hand for hand in pickable}
         if sorted(self.hands) != sorted(HANDS):
             raise Failure(f"the pictures to pick from are {sorted(self.hands)}")
         self.cpu_score = element(f, "label", description=CPU, index=0)
-        self.cpu_result = element(f, "label", description=CPU, index=1)
         self.player_score = element(f, "label", description=PLAYER, index=0)
-        self.player_result = element(f, "label", description=PLAYER, index=1)
         self.mode = element(f, "label", "")
         self.late_stops = 0
         self.last_round = 0
+
+    # The elements that show in play are new objects to a reader each time they show (the game renews them
+    # so that no state read while they were hidden stays): they are looked up afresh, as a reader meets them.
+    @property
+    def stop(self):
+        return element(self.frame, "push button", "Stop")
+
+    @property
+    def stop2(self):
+        return element(self.frame, "push button", "↑Stop↓")
+
+    @property
+    def hands(self):
+        """The hand pictures picked from: the images that offer a press action."""
+        pickable = [c for c in children(self.frame) if role_of(c) == "image" and "Press" in actions(c)]
+        return {hand.name: hand for hand in pickable}
+
+    @property
+    def cpu_result(self):
+        return element(self.frame, "label", description=CPU, index=1)
+
+    @property
+    def player_result(self):
+        return element(self.frame, "label", description=PLAYER, index=1)
 
     def scores(self):
         return int(self.cpu_score.name), int(self.player_score.name)
@@ -213,10 +230,10 @@ class Match:
             while True:  # a tie replays the round without the start button
                 mode = wait_for("the mode's name", lambda: self.mode.name in MODES and self.mode.name)
                 if mode == "ノーマルモード":
-                    hand = self.hands[HANDS[pick % 3]]
+                    name = HANDS[pick % 3]
                     pick += 1
-                    wait_for("the hand pictures to show", lambda: showing(hand))
-                    press(hand)
+                    wait_for("the hand pictures to show", lambda: showing(self.hands[name]))
+                    press(self.hands[name])
                 elif mode == "あとだしモード":
                     wait_for("Stop to show", lambda: showing(self.stop))
                     cpu = wait_for("the computer's hand", lambda: self.deme2.name in HANDS and self.deme2.name)

@@ -117,7 +117,7 @@ cmp -s "$PROGRAM_DIR/お読みください.txt" "$SOURCE/assets/お読みくだ�
   fail "the readme beside the program differs from assets/お読みください.txt or is missing"
 
 # --- sound pack --------------------------------------------------------------------------------------
-step "checking the ten sound files"
+step "checking the sound files: the ten of the inventory and the cues"
 for name in "${SOUNDS[@]}"; do
   file=$SOUNDS_DIR/$name
   if [ ! -s "$file" ]; then

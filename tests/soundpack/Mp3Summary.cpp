@@ -86,6 +86,9 @@ Mp3Summary decodeMp3(const std::string& path)
 
     summary.left.reserve(summary.frames);
     for (std::size_t i = 0; i < summary.frames; ++i) summary.left.push_back(samples[i * channels] / 32768.0f);
+    summary.right.reserve(summary.frames);
+    const std::size_t second = channels > 1 ? 1 : 0;
+    for (std::size_t i = 0; i < summary.frames; ++i) summary.right.push_back(samples[i * channels + second] / 32768.0f);
     return summary;
 }
 

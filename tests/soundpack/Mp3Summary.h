@@ -15,7 +15,8 @@ struct Mp3Summary {
     std::size_t fullScaleSamples = 0;
     double quietestHalfSecondDb = -200.0;  // over the first 80 % of the file
     double lastTenMsPeakDb = -200.0;
-    std::vector<float> left;  // the decoded left channel, full scale ±1
+    std::vector<float> left;   // the decoded left channel, full scale ±1
+    std::vector<float> right;  // and the right one (the left again for a mono file)
 };
 
 // Throws std::runtime_error if libmpg123 cannot open or decode the file.

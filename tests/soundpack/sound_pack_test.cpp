@@ -179,4 +179,71 @@ TEST(PackEffects, LaughHasThreeSyllablesAndCheerIsOneSwell)
     EXPECT_EQ(countBursts(cheer.left, int(cheer.rate), 50), 1) << "a crowd's cheer swells once and dies away";
 }
 
+// The roulette's cues: short, at most as loud as the effects, each in its channel, and their pitches in the
+// order of the hands they name (low グー, middle チョキ, high パー).
+double levelDb(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (float x : samples) sum += double(x) * x;
+    return 10.0 * std::log10(sum / double(std::max<std::size_t>(samples.size(), 1)) + 1e-12);
+}
+
+// The tone's frequency, from the crossings of zero upwards over the louder half of the cue.
+double pitchOf(const std::vector<float>& samples, long rate)
+{
+    const std::size_t end = samples.size() / 2;
+    int crossings = 0;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 1; i < end; ++i) {
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
+            if (crossings++ == 0) first = i;
+            last = i;
+        }
+    }
+    return crossings > 1 ? double(crossings - 1) * double(rate) / double(last - first) : 0.0;
+}
+
+TEST(PackCues, AreShortQuietOnTheirSideAndRiseWithTheHand)
+{
+    ASSERT_EQ(sound::kCues.size(), 9u);
+    const Mp3Summary cheer = decodeMp3(packPath(sound::kCheer).string());
+    const Mp3Summary laugh = decodeMp3(packPath(sound::kLaugh).string());
+    const double loudestEffectRms = std::max(cheer.rmsDb, laugh.rmsDb);
+    const double loudestEffectPeak = std::max(cheer.peakDb, laugh.peakDb);
+    for (std::size_t side = 0; side < 3; ++side) {
+        double lastPitch = 0.0;
+        for (std::size_t hand = 0; hand < 3; ++hand) {
+            const std::string_view name = sound::kCues[side * 3 + hand];
+            const Mp3Summary cue = decodeMp3(packPath(name).string());
+            EXPECT_EQ(cue.rate, 44100) << name;
+            EXPECT_EQ(cue.channels, 2) << name;
+            EXPECT_EQ(cue.taggedFrames, static_cast<long long>(cue.frames)) << name;
+            const double ms = 1000.0 * double(cue.frames) / double(cue.rate);
+            EXPECT_GE(ms, 60.0) << name;
+            EXPECT_LE(ms, 80.0) << name << ": a roulette steps every 130 ms at its fastest";
+            EXPECT_LE(cue.peakDb, loudestEffectPeak) << name;
+            EXPECT_LE(cue.rmsDb, loudestEffectRms - 3.0) << name << ": never louder than the effects";
+            EXPECT_GT(cue.peakDb, -20.0) << name << ": heard over the music";
+            EXPECT_LT(cue.lastTenMsPeakDb, cue.peakDb - 20.0) << name << ": it ends faded, so a cut does not click";
+            const double left = levelDb(cue.left), right = levelDb(cue.right);
+            // In the order of their list: the middle, the left alone, the right alone.
+            const double leaning[] = {0.0, left - right, right - left};
+            if (side == 0) {
+                EXPECT_NEAR(left, right, 0.5) << name;
+            } else {
+                EXPECT_GT(leaning[side], 40.0) << name << ": one channel alone";
+            }
+            const double pitch = pitchOf(side == 2 ? cue.right : cue.left, cue.rate);
+            EXPECT_GT(pitch, lastPitch * 1.4) << name << ": clearly above the hand before";
+            lastPitch = pitch;
+        }
+    }
+}
+
+TEST(PackCues, AreNoneOfTheInventorysFiles)
+{
+    for (std::string_view cue : sound::kCues)
+        EXPECT_EQ(std::find(sound::kInventory.begin(), sound::kInventory.end(), cue), sound::kInventory.end()) << cue;
+}
+
 }  // namespace

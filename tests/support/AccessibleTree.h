@@ -30,6 +30,7 @@ inline QString roleName(QAccessible::Role role)
     case QAccessible::Link: return QStringLiteral("link");
     case QAccessible::Graphic: return QStringLiteral("image");
     case QAccessible::Button: return QStringLiteral("push button");
+    case QAccessible::Notification: return QStringLiteral("notification");
     default: return QStringLiteral("?%1").arg(static_cast<int>(role));
     }
 }

@@ -89,6 +89,11 @@ int main(int argc, char** argv)
         writeMidi(folder, std::string(sound::kNormalVictory), composeNormalVictory());
         writeMidi(folder, std::string(sound::kStrongVictory), composeStrongVictory());
         writeMidi(folder, std::string(sound::kEndingMusic), composeCredits());
+        // The cues in the order of their list: the centre's, the left's, the right's, each グー, チョキ, パー.
+        const float pans[] = {0.0f, -1.0f, 1.0f};
+        const CueHand hands[] = {CueHand::Rock, CueHand::Scissors, CueHand::Paper};
+        for (std::size_t i = 0; i < sound::kCues.size(); ++i)
+            writeAudio(folder, std::string(sound::kCues[i]), makeCue(hands[i % 3], pans[i / 3]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "soundpack: %s\n", error.what());
         return 1;
