@@ -1,7 +1,7 @@
 #pragma once
 // One sounding playback as the mixer sees it: a source of stereo frames at the output rate.
 
-#include "media/engine/PlaybackControl.h"
+#include "media/mix/PlaybackControl.h"
 #include "media/midi/Synth.h"
 
 #include <cstddef>
