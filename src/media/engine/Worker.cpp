@@ -160,6 +160,7 @@ void Worker::startMidi(PlayRequest& request)
         std::unique_ptr<Synth> synth = m_midi.acquire();  // nullptr when the soundfont did not load
         if (!synth) return fail(request, UnplayableFile);
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
+        voice->handBackTo([this](std::unique_ptr<Synth> spent) { m_midi.release(std::move(spent)); });
         const int error = voice->start(request.bytes);
         if (error != Ok) {
             recycle(std::move(voice));
@@ -182,7 +183,7 @@ void Worker::deliver(std::unique_ptr<Voice> voice)
 void Worker::recycle(std::unique_ptr<Voice> voice)
 {
     if (!voice) return;
-    if (std::unique_ptr<Synth> synth = voice->takeSynth()) m_midi.release(std::move(synth));
+    voice->handBack();
 }
 
 void Worker::collect()
