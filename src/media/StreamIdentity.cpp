@@ -1,7 +1,5 @@
 #include "media/StreamIdentity.h"
 
-#include "media/output/SdlLibrary.h"
-
 #include <utility>
 
 namespace media {
@@ -40,19 +38,6 @@ std::optional<std::string> pulseProperties(const StreamIdentity& identity, const
     if (ours.empty()) return std::nullopt;
     if (users != nullptr && users[0] != '\0') ours += std::string(" ") + users;
     return ours;
-}
-
-void applyStreamHints(const SdlLibrary& sdl)
-{
-    const StreamIdentity& identity = streamIdentity();
-    const std::pair<const char*, const std::string*> hints[] = {
-        {SDL_HINT_AUDIO_DEVICE_APP_NAME, &identity.application},
-        {SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &identity.stream},
-        {SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, &identity.role},
-    };
-    for (const auto& [name, value] : hints) {
-        if (!value->empty()) sdl.SDL_SetHint(name, value->c_str());
-    }
 }
 
 }  // namespace media

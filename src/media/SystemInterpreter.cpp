@@ -1,5 +1,7 @@
 #include "media/SystemInterpreter.h"
 
+#include "media/StreamIdentity.h"
+
 namespace media {
 namespace {
 
@@ -15,6 +17,7 @@ EngineConfig systemConfig()
     config.soundfontDelay = EngineConfig::kNever;
     config.synths = 1;
     config.outputHold = kOutputHold;
+    config.stream = streamIdentity();
     return config;
 }
 

@@ -1,6 +1,6 @@
 #include "sound/SoundLogging.h"
 
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "platform/QtStart.h"
 #include "sound/Inventory.h"
 

@@ -3,8 +3,8 @@
 // on the manual output, wait for its worker and read the state of its playbacks, output and soundfont.
 
 #include "media/engine/AudioEngine.h"
-#include "media/engine/PlaybackControl.h"
 #include "media/midi/SynthPool.h"
+#include "media/mix/PlaybackControl.h"
 
 #include <chrono>
 #include <cstddef>

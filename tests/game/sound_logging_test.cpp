@@ -2,7 +2,7 @@
 // only when its debug messages are switched on (by the logging rules, or for good by --verbose), with
 // text from outside escaped; and whether a folder holds any of the game's sounds.
 
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "sound/Inventory.h"
 #include "sound/SoundLogging.h"
 

@@ -7,11 +7,11 @@
 #include "fixtures/Goertzel.h"
 #include "fixtures/MidiFixture.h"
 #include "media/MciError.h"
-#include "media/engine/PlaybackControl.h"
 #include "media/midi/MidiFile.h"
 #include "media/midi/MidiSequence.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
+#include "media/mix/PlaybackControl.h"
 #include "sound/Inventory.h"
 
 #include <fluidsynth.h>

@@ -4,11 +4,11 @@
 // program's part once and lends it to all its synthesizers; a file that cannot be taken apart loads whole.
 
 #include "fixtures/MidiFixture.h"
-#include "media/engine/PlaybackControl.h"
 #include "media/midi/MidiFile.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/midi/SynthPool.h"
+#include "media/mix/PlaybackControl.h"
 #include "media/soundfont/SoundfontIndex.h"
 #include "sound/Inventory.h"
 

@@ -6,7 +6,7 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "media/engine/SoundFile.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 
 #include "media/command/Engine.h"
 #include "media/engine/EngineConfig.h"
-#include "media/engine/PlaybackControl.h"
 #include "media/engine/Worker.h"
 #include "media/mix/Mixer.h"
+#include "media/mix/PlaybackControl.h"
 
 #include <chrono>
 #include <map>

@@ -2,6 +2,7 @@
 // How an audio engine is set up: where its mix goes and which soundfont it plays MIDI files with.
 
 #include "media/output/AudioOutput.h"
+#include "media/output/StreamIdentity.h"
 
 #include <chrono>
 #include <cstddef>
@@ -29,6 +30,7 @@ struct EngineConfig {
     OutputKind output = OutputKind::System;
     OutputMaker madeOutput;  // when it has a maker, used instead of `output`
     int sampleRate = 48000;  // what System asks the device for; what Paced and a made output use
+    StreamIdentity stream;   // how System's stream introduces itself to the sound server
     std::string soundfont;   // empty: defaultSoundfontPath()
     std::size_t synths = 2;  // synthesizers made when the soundfont loads; more are made on demand
     // How long the soundfont may wait for a MIDI play before it loads anyway; kNever: only for a MIDI play.

@@ -1,6 +1,6 @@
 #include "media/engine/OutputLife.h"
 
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "media/mix/Mixer.h"
 #include "media/output/PacedOutput.h"
 #include "media/output/SdlOutput.h"
@@ -36,7 +36,7 @@ void OutputLife::open(bool tryDevice)
     } else if (tryDevice && m_config.output == OutputKind::System) {
         // Reopened, it keeps its rate: the soundfont's synthesizers and the voices are made for it. After a
         // loss, only the lost driver will do: SDL's next choice would be another sound system, or silence.
-        if (auto sdl = SdlOutput::open(rate, m_rate > 0, m_lostDriver)) {
+        if (auto sdl = SdlOutput::open(m_config.stream, rate, m_rate > 0, m_lostDriver)) {
             name = sdl->driver();
             output = std::move(sdl);
         }

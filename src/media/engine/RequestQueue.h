@@ -2,9 +2,9 @@
 // The plays on their way from the user-interface thread to the worker: a lock-free queue, and a locked
 // list for the plays that find it full (hundreds queued at once).
 
-#include "media/engine/PlaybackControl.h"
 #include "media/engine/SoundFile.h"
 #include "media/midi/MidiFile.h"
+#include "media/mix/PlaybackControl.h"
 #include "media/mix/SpscQueue.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "media/engine/Worker.h"
 
 #include "media/MciError.h"
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/mix/Mixer.h"
@@ -207,6 +207,7 @@ void Worker::startMidi(PlayRequest& request)
             return fail(request, UnplayableFile);
         }
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
+        voice->handBackTo([this](std::unique_ptr<Synth> spent) { m_midi.release(std::move(spent)); });
         const int error = voice->start(request.bytes);
         if (error != Ok) {
             recycle(std::move(voice));
@@ -232,7 +233,7 @@ void Worker::deliver(std::unique_ptr<Voice> voice)
 void Worker::recycle(std::unique_ptr<Voice> voice)
 {
     if (!voice) return;
-    if (std::unique_ptr<Synth> synth = voice->takeSynth()) m_midi.release(std::move(synth));
+    voice->handBack();
 }
 
 void Worker::collect()

@@ -167,4 +167,10 @@ std::unique_ptr<Synth> MidiVoice::takeSynth()
     return std::move(m_synth);
 }
 
+void MidiVoice::handBack()
+{
+    if (!m_receiver) return;
+    if (std::unique_ptr<Synth> synth = takeSynth()) m_receiver(std::move(synth));
+}
+
 }  // namespace media

@@ -10,9 +10,11 @@
 // calls back at each new millisecond.
 
 #include "media/midi/MidiSequence.h"
+#include "media/midi/Synth.h"
 #include "media/mix/Voice.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,11 @@ public:
     int start(const std::vector<unsigned char>& bytes);
 
     std::size_t render(float* out, std::size_t frames) override;
-    std::unique_ptr<Synth> takeSynth() override;
+    // The synthesizer back, reset, ready for another playback; the voice plays no more.
+    std::unique_ptr<Synth> takeSynth();
+    // Where handBack() gives the synthesizer (none: it goes with the voice).
+    void handBackTo(std::function<void(std::unique_ptr<Synth>)> receiver) { m_receiver = std::move(receiver); }
+    void handBack() override;
 
     static constexpr float kQuietLevel = 1e-4f;  // -80 dBFS
     static constexpr double kQuietSeconds = 0.25;
@@ -60,6 +66,7 @@ private:
 
     static constexpr std::size_t kPrimeFrames = 64;  // one FluidSynth block
     std::unique_ptr<Synth> m_synth;
+    std::function<void(std::unique_ptr<Synth>)> m_receiver;
     std::unique_ptr<MidiSequence> m_sequence;
     _fluid_player_t* m_clock = nullptr;
     int m_sampleRate;

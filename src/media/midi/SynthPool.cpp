@@ -1,6 +1,6 @@
 #include "media/midi/SynthPool.h"
 
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 #include "media/midi/FluidSynthLibrary.h"
 
 #include <algorithm>

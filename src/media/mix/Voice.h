@@ -1,8 +1,7 @@
 #pragma once
 // One sounding playback as the mixer sees it: a source of stereo frames at the output rate.
 
-#include "media/engine/PlaybackControl.h"
-#include "media/midi/Synth.h"
+#include "media/mix/PlaybackControl.h"
 
 #include <cstddef>
 #include <memory>
@@ -20,8 +19,9 @@ public:
     // Thread-safety: only the thread that owns the voice (the worker before and after mixing, the callback while mixed).
     virtual std::size_t render(float* out, std::size_t frames) = 0;
 
-    // Hands back the synthesizer the voice borrowed, if any, ready for another playback. Worker only.
-    virtual std::unique_ptr<Synth> takeSynth() { return nullptr; }
+    // Gives back what the voice borrowed for its playback, if anything (a MIDI voice its synthesizer), ready
+    // for another; the mixer never needs to know what. Worker only, once the voice is spent.
+    virtual void handBack() {}
 
     PlaybackControl& control() { return *m_control; }
 

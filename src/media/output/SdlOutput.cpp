@@ -1,11 +1,12 @@
 #include "media/output/SdlOutput.h"
 
-#include "media/StreamIdentity.h"
 #include "media/mix/Mixer.h"
 #include "media/output/SdlLibrary.h"
+#include "media/output/StreamIdentity.h"
 #include "media/system/SharedLibrary.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -31,9 +32,23 @@ void silenceAlsaLog()
     });
 }
 
+// The identity as SDL's audio hints (a variable the user set in the environment still wins).
+void applyStreamHints(const SdlLibrary& sdl, const StreamIdentity& identity)
+{
+    const std::pair<const char*, const std::string*> hints[] = {
+        {SDL_HINT_AUDIO_DEVICE_APP_NAME, &identity.application},
+        {SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &identity.stream},
+        {SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, &identity.role},
+    };
+    for (const auto& [name, value] : hints) {
+        if (!value->empty()) sdl.SDL_SetHint(name, value->c_str());
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, const std::string& onlyDriver)
+std::unique_ptr<SdlOutput> SdlOutput::open(const StreamIdentity& identity, int preferredRate, bool exactRate,
+                                           const std::string& onlyDriver)
 {
     const SdlLibrary* sdl = media::sdl();
     if (sdl == nullptr) return nullptr;
@@ -44,7 +59,7 @@ std::unique_ptr<SdlOutput> SdlOutput::open(int preferredRate, bool exactRate, co
     auto output = std::make_unique<SdlOutput>(Key{}, *sdl);
     // The sound server learns the program's name as SDL connects, in the init and the open; its icon and
     // role came with the environment.
-    applyStreamHints(*sdl);
+    applyStreamHints(*sdl, identity);
     // The default driver, then the dummy one; or the one asked for alone.
     const std::vector<std::string> drivers =
         onlyDriver.empty() ? std::vector<std::string>{"", "dummy"} : std::vector<std::string>{onlyDriver};

@@ -13,13 +13,15 @@
 namespace media {
 
 struct SdlLibrary;
+struct StreamIdentity;
 
 class SdlOutput final : public AudioOutput {
 public:
     // An open, paused device as close to `preferredRate` as the device likes (at exactly that rate, SDL
     // converting if need be, when `exactRate`), or nullptr when SDL is not installed or neither the default
-    // driver nor the dummy one opens. With `onlyDriver`, through that SDL driver alone. Worker thread.
-    static std::unique_ptr<SdlOutput> open(int preferredRate, bool exactRate = false,
+    // driver nor the dummy one opens. With `onlyDriver`, through that SDL driver alone. The stream introduces
+    // itself to the sound server as `identity` says (an empty field: SDL's own). Worker thread.
+    static std::unique_ptr<SdlOutput> open(const StreamIdentity& identity, int preferredRate, bool exactRate = false,
                                            const std::string& onlyDriver = {});
     ~SdlOutput() override;
     SdlOutput(const SdlOutput&) = delete;

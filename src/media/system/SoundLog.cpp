@@ -1,4 +1,4 @@
-#include "media/SoundLog.h"
+#include "media/system/SoundLog.h"
 
 #include <atomic>
 #include <mutex>
