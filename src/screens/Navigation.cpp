@@ -6,6 +6,7 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <optional>
@@ -33,8 +34,28 @@ void Navigation::start()
         if (m_onTitleShown) m_onTitleShown();
         m_title->completeIcon();
         // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
-        warmUpGameScreens();
+        m_warmUp = std::make_unique<WarmUp>(qApp ? qApp->devicePixelRatio() : 1.0);
+        queueWarmUp();
     });
+}
+
+void Navigation::queueWarmUp()
+{
+    if (!m_warmUp || m_warmUpQueued) return;
+    m_warmUpQueued = true;
+    QMetaObject::invokeMethod(&m_context, [this] { continueWarmUp(); }, Qt::QueuedConnection);
+}
+
+void Navigation::continueWarmUp()
+{
+    m_warmUpQueued = false;
+    // An open screen has drawn what it needs and its rounds have the event loop; the rest waits for the title.
+    if (!m_warmUp || m_game) return;
+    // One piece per pass of the event loop, so that a click, a key or a close waiting meanwhile comes first.
+    if (m_warmUp->step())
+        queueWarmUp();
+    else
+        m_warmUp.reset();
 }
 
 void Navigation::openLevel(Level level)
@@ -56,6 +77,7 @@ void Navigation::onGameClosed()
 {
     // Show the title inside the close, so there is never a moment without a window.
     m_title->window().show();
+    queueWarmUp();
     m_closing = std::move(m_game);
     // The screen is discarded once its own close handling has returned.
     QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
