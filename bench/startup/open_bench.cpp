@@ -74,6 +74,9 @@ int main(int argc, char** argv)
     const unsigned long rgb = std::strtoul(argv[5], nullptr, 16);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
+    // A window may go between being listed and being read (a program's first window, closed by its
+    // second): that read fails, and the search goes on, where Xlib's default would end the bench.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     std::vector<double> times, fromStart;
     long peakBefore = 0, peakAfter = 0;
