@@ -32,8 +32,8 @@ void Navigation::start()
     m_title->showFirst();
     m_title->window().setOnFirstPaint([this] {
         if (m_onTitleShown) m_onTitleShown();
-        m_title->completeIcon();
-        // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
+        // Once the title is up, the icon's large sizes, then the game screens' fonts and pictures, so that a
+        // level opens at once; a piece at a time, so that the player's first click need not wait for them.
         m_warmUp = std::make_unique<WarmUp>(qApp ? qApp->devicePixelRatio() : 1.0);
         queueWarmUp();
     });
@@ -41,7 +41,9 @@ void Navigation::start()
 
 void Navigation::queueWarmUp()
 {
-    if (!m_warmUp || m_warmUpQueued) return;
+    // An open screen has drawn what it needs and its rounds have the event loop; the rest waits for the title.
+    const bool left = !m_iconComplete || (m_warmUp && !m_game);
+    if (!left || m_warmUpQueued) return;
     m_warmUpQueued = true;
     QMetaObject::invokeMethod(&m_context, [this] { continueWarmUp(); }, Qt::QueuedConnection);
 }
@@ -49,13 +51,14 @@ void Navigation::queueWarmUp()
 void Navigation::continueWarmUp()
 {
     m_warmUpQueued = false;
-    // An open screen has drawn what it needs and its rounds have the event loop; the rest waits for the title.
-    if (!m_warmUp || m_game) return;
     // One piece per pass of the event loop, so that a click, a key or a close waiting meanwhile comes first.
-    if (m_warmUp->step())
-        queueWarmUp();
-    else
+    if (!m_iconComplete) {
+        m_iconComplete = true;
+        m_title->completeIcon();
+    } else if (m_warmUp && !m_game && !m_warmUp->step()) {
         m_warmUp.reset();
+    }
+    queueWarmUp();
 }
 
 void Navigation::openLevel(Level level)
@@ -77,8 +80,8 @@ void Navigation::onGameClosed()
 {
     // Show the title inside the close, so there is never a moment without a window.
     m_title->window().show();
-    queueWarmUp();
     m_closing = std::move(m_game);
+    queueWarmUp();
     // The screen is discarded once its own close handling has returned.
     QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
 }

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<GameScreen> m_game;
     std::unique_ptr<GameScreen> m_closing;
     std::unique_ptr<WarmUp> m_warmUp;
+    bool m_iconComplete = false;
     bool m_warmUpQueued = false;
     QObject m_context;
     std::function<void()> m_onExit;
