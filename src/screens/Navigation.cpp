@@ -32,18 +32,26 @@ void Navigation::start()
     m_title->showFirst();
     m_title->window().setOnFirstPaint([this] {
         if (m_onTitleShown) m_onTitleShown();
-        // Once the title is up, the icon's large sizes, then the game screens' fonts and pictures, so that a
-        // level opens at once; a piece at a time, so that the player's first click need not wait for them.
+        m_titlePainted = true;
+        // Once the title is up, the game screens' fonts and pictures, so that a level opens at once, then the
+        // icon's large sizes; a piece at a time, so that the player's first click need not wait for them.
         m_warmUp = std::make_unique<WarmUp>(qApp ? qApp->devicePixelRatio() : 1.0);
         queueWarmUp();
     });
 }
 
+bool Navigation::piecesNext() const { return m_warmUp && !m_game; }
+
+bool Navigation::iconNext() const
+{
+    return m_titlePainted && !m_iconComplete && !piecesNext() && (!m_game || m_gamePainted);
+}
+
 void Navigation::queueWarmUp()
 {
-    // An open screen has drawn what it needs and its rounds have the event loop; the rest waits for the title.
-    const bool left = !m_iconComplete || (m_warmUp && !m_game);
-    if (!left || m_warmUpQueued) return;
+    // An open screen has drawn what it needs and its rounds have the event loop: the pieces wait for the
+    // title, the icon only for the screen's first paint.
+    if (!(piecesNext() || iconNext()) || m_warmUpQueued) return;
     m_warmUpQueued = true;
     QMetaObject::invokeMethod(&m_context, [this] { continueWarmUp(); }, Qt::QueuedConnection);
 }
@@ -52,11 +60,11 @@ void Navigation::continueWarmUp()
 {
     m_warmUpQueued = false;
     // One piece per pass of the event loop, so that a click, a key or a close waiting meanwhile comes first.
-    if (!m_iconComplete) {
+    if (piecesNext()) {
+        if (!m_warmUp->step()) m_warmUp.reset();
+    } else if (iconNext()) {
         m_iconComplete = true;
         m_title->completeIcon();
-    } else if (m_warmUp && !m_game && !m_warmUp->step()) {
-        m_warmUp.reset();
     }
     queueWarmUp();
 }
@@ -69,6 +77,11 @@ void Navigation::openLevel(Level level)
         gameDesign(level), m_timers, m_random, m_counters[static_cast<size_t>(levelIndex(level))],
         GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
                         [](QWidget* owner) { shell::openHomepage(owner); }});
+    m_gamePainted = false;
+    m_game->window().setOnFirstPaint([this] {
+        m_gamePainted = true;
+        queueWarmUp();
+    });
     m_game->load();
     m_title->window().hide();
     if (round::EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);

@@ -44,6 +44,8 @@ private:
     void openLevel(Level level);
     void onGameClosed();
     void unlockAfter(Level level);
+    bool piecesNext() const;
+    bool iconNext() const;
     void queueWarmUp();
     void continueWarmUp();
 
@@ -54,7 +56,9 @@ private:
     std::unique_ptr<GameScreen> m_game;
     std::unique_ptr<GameScreen> m_closing;
     std::unique_ptr<WarmUp> m_warmUp;
+    bool m_titlePainted = false;
     bool m_iconComplete = false;
+    bool m_gamePainted = false;
     bool m_warmUpQueued = false;
     QObject m_context;
     std::function<void()> m_onExit;

@@ -111,7 +111,13 @@ TEST_F(WarmUpSlices, AfterTheTitlesFirstPaintEachPassOfTheEventLoopRunsOnePiece)
     ASSERT_NO_FATAL_FAILURE(untilTheWarmUpRuns());
     const std::size_t pieces = nav->warmUp()->pieceCount();
     EXPECT_GT(pieces, 100u);
+    const auto iconSizes = [this] { return title().window().windowIcon().availableSizes().size(); };
+    const auto firstSizes = iconSizes();
     EXPECT_EQ(static_cast<std::size_t>(1 + finishTheWarmUp()), pieces);
+    // The icon's large sizes, a pass of their own after the last piece.
+    EXPECT_EQ(iconSizes(), firstSizes);
+    QCoreApplication::processEvents();
+    EXPECT_GT(iconSizes(), firstSizes);
     // Done once: showing the title again starts nothing.
     open(game::Level::Normal);
     closeScreen();
@@ -170,6 +176,24 @@ TEST_F(WarmUpSlices, InputArrivingMeanwhileIsHandledOnTheNextPassAndAnOpenScreen
         nav->start();
         ASSERT_NO_FATAL_FAILURE(untilTheWarmUpRuns());
     }
+}
+
+TEST_F(WarmUpSlices, TheIconsLargeSizesComeAfterThePiecesOrOnceAScreenOpenedMeanwhileHasPainted)
+{
+    const auto iconSizes = [this] { return title().window().windowIcon().availableSizes().size(); };
+    ASSERT_NO_FATAL_FAILURE(untilTheWarmUpRuns());
+    const auto firstSizes = iconSizes();
+    queueClick(title().command(game::Level::Normal));
+    QCoreApplication::processEvents();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(iconSizes(), firstSizes) << "the icon came before the screen's first paint";
+    const std::size_t opened = piecesDone();
+    for (int pass = 0; pass < 20 && iconSizes() == firstSizes; ++pass) QCoreApplication::processEvents();
+    EXPECT_GT(iconSizes(), firstSizes);
+    EXPECT_EQ(piecesDone(), opened);
+    closeScreen();
+    finishTheWarmUp();
+    EXPECT_EQ(nav->warmUp(), nullptr);
 }
 
 TEST_F(WarmUpSlices, AClosedTitleEndsTheRunMidWarmUpAndTheRestNeverRuns)
