@@ -1,5 +1,6 @@
 // The yardstick for opening a game screen: a bare Qt window of the title's size whose one button opens a
-// second bare window of the Normal screen's size.
+// second bare window of the Normal screen's size. The first has the title's background, so that its first
+// paint can be seen from outside.
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,10 @@ int main(int argc, char* argv[])
     QWidget first;
     first.setWindowTitle(QStringLiteral("bare"));
     first.setFixedSize(669, 325);
+    QPalette firstPal = first.palette();
+    firstPal.setColor(QPalette::Window, QColor(192, 255, 255));
+    first.setPalette(firstPal);
+    first.setAutoFillBackground(true);
     auto* open = new QPushButton(QStringLiteral("普通"), &first);
     open->setGeometry(109, 194, 109, 45);
     std::unique_ptr<QWidget> second;

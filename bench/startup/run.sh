@@ -25,3 +25,7 @@ bench="$build/bench/startup/startup_bench"
 open="$build/bench/startup/open_bench"
 "$open" "$runs" 163 216 834x622 c0ffc0 10 -- "$build/bench/startup/bare_two_windows"
 "$open" "$runs" 163 216 834x622 c0ffc0 10 -- "$build/tamaroku"
+# The same click the moment the first window has painted, while the game still readies its screens: the
+# click to the Normal screen's paint, and the start to it, against the bare two windows.
+"$open" --at-first-paint c0ffff "$runs" 163 216 834x622 c0ffc0 -- "$build/bench/startup/bare_two_windows"
+"$open" --at-first-paint c0ffff "$runs" 163 216 834x622 c0ffc0 -- "$build/tamaroku"

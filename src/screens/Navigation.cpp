@@ -6,6 +6,7 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <optional>
@@ -31,10 +32,41 @@ void Navigation::start()
     m_title->showFirst();
     m_title->window().setOnFirstPaint([this] {
         if (m_onTitleShown) m_onTitleShown();
-        m_title->completeIcon();
-        // Once the title is up, get the game screens' fonts and pictures ready, so a level opens at once.
-        warmUpGameScreens();
+        m_titlePainted = true;
+        // Once the title is up, the game screens' fonts and pictures, so that a level opens at once, then the
+        // icon's large sizes; a piece at a time, so that the player's first click need not wait for them.
+        m_warmUp = std::make_unique<WarmUp>(qApp ? qApp->devicePixelRatio() : 1.0);
+        queueWarmUp();
     });
+}
+
+bool Navigation::piecesNext() const { return m_warmUp && !m_game; }
+
+bool Navigation::iconNext() const
+{
+    return m_titlePainted && !m_iconComplete && !piecesNext() && (!m_game || m_gamePainted);
+}
+
+void Navigation::queueWarmUp()
+{
+    // An open screen has drawn what it needs and its rounds have the event loop: the pieces wait for the
+    // title, the icon only for the screen's first paint.
+    if (!(piecesNext() || iconNext()) || m_warmUpQueued) return;
+    m_warmUpQueued = true;
+    QMetaObject::invokeMethod(&m_context, [this] { continueWarmUp(); }, Qt::QueuedConnection);
+}
+
+void Navigation::continueWarmUp()
+{
+    m_warmUpQueued = false;
+    // One piece per pass of the event loop, so that a click, a key or a close waiting meanwhile comes first.
+    if (piecesNext()) {
+        if (!m_warmUp->step()) m_warmUp.reset();
+    } else if (iconNext()) {
+        m_iconComplete = true;
+        m_title->completeIcon();
+    }
+    queueWarmUp();
 }
 
 void Navigation::openLevel(Level level)
@@ -45,6 +77,11 @@ void Navigation::openLevel(Level level)
         gameDesign(level), m_timers, m_random, m_counters[static_cast<size_t>(levelIndex(level))],
         GameScreenHooks{[this] { onGameClosed(); }, [this, level] { unlockAfter(level); },
                         [](QWidget* owner) { shell::openHomepage(owner); }});
+    m_gamePainted = false;
+    m_game->window().setOnFirstPaint([this] {
+        m_gamePainted = true;
+        queueWarmUp();
+    });
     m_game->load();
     m_title->window().hide();
     if (round::EndingRoll* roll = m_game->endingRoll()) roll->setEndingCount(0);
@@ -57,6 +94,7 @@ void Navigation::onGameClosed()
     // Show the title inside the close, so there is never a moment without a window.
     m_title->window().show();
     m_closing = std::move(m_game);
+    queueWarmUp();
     // The screen is discarded once its own close handling has returned.
     QMetaObject::invokeMethod(&m_context, [this] { discardClosed(); }, Qt::QueuedConnection);
 }

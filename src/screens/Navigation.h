@@ -5,6 +5,7 @@
 #include "round/Board.h"
 #include "screens/GameScreen.h"
 #include "screens/Title.h"
+#include "screens/WarmUp.h"
 
 #include <QObject>
 
@@ -36,11 +37,17 @@ public:
     GameScreen* gameScreen() { return m_game.get(); }
     // Drops a closed screen now rather than on the next pass of the event loop.
     void discardClosed() { m_closing.reset(); }
+    // The game screens' warm-up after the title's first paint, while it has pieces left; null before and after.
+    const WarmUp* warmUp() const { return m_warmUp.get(); }
 
 private:
     void openLevel(Level level);
     void onGameClosed();
     void unlockAfter(Level level);
+    bool piecesNext() const;
+    bool iconNext() const;
+    void queueWarmUp();
+    void continueWarmUp();
 
     platform::TimerService& m_timers;
     platform::RandomSource& m_random;
@@ -48,6 +55,11 @@ private:
     std::unique_ptr<Title> m_title;
     std::unique_ptr<GameScreen> m_game;
     std::unique_ptr<GameScreen> m_closing;
+    std::unique_ptr<WarmUp> m_warmUp;
+    bool m_titlePainted = false;
+    bool m_iconComplete = false;
+    bool m_gamePainted = false;
+    bool m_warmUpQueued = false;
     QObject m_context;
     std::function<void()> m_onExit;
     std::function<void()> m_onTitleShown;

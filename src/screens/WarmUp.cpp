@@ -12,9 +12,9 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <variant>
+#include <vector>
 
 namespace game::screens {
 namespace {
@@ -34,37 +34,20 @@ void drawPicture(QPainter& painter, Art art, const platform::TwipsRect& box, int
     pictures().forArt(art)->paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-// The texts that take turns in one label, drawn in one go.
-template <std::size_t N>
-QString joined(const std::array<QString, N>& texts)
-{
-    QString all;
-    for (const QString& text : texts) all += text;
-    return all;
-}
-
 // What a label comes to say later, besides its design text: the calls in turn; on the score board the
 // scores up to the winning one and either result, and the mode names in the mode label.
-QString laterTexts(ElementRef ref)
+std::vector<QString> laterTexts(ElementRef ref)
 {
-    if (ref.element == Element::Gourei) return joined(texts::kCalls);
-    if (ref.element != Element::Ten) return {};
-    QString later;
-    for (int score = 1; score <= round::kWinningScore; ++score) later += QString::number(score);
-    later += joined(texts::kResults);
-    if (ref.index == static_cast<int>(kModeLabel)) later += joined(texts::kModeNames);
+    std::vector<QString> later;
+    if (ref.element == Element::Gourei) later.assign(texts::kCalls.begin(), texts::kCalls.end());
+    if (ref.element != Element::Ten) return later;
+    QString scores;
+    for (int score = 1; score <= round::kWinningScore; ++score) scores += QString::number(score);
+    later.push_back(scores);
+    later.insert(later.end(), texts::kResults.begin(), texts::kResults.end());
+    if (ref.index == static_cast<int>(kModeLabel))
+        later.insert(later.end(), texts::kModeNames.begin(), texts::kModeNames.end());
     return later;
-}
-
-// Draws an element's text in its font, or its picture at its size, as the screen will.
-void drawElement(QPainter& painter, const ElementDesign& e)
-{
-    if (const auto* label = std::get_if<LabelDesign>(&e.look))
-        drawText(painter, label->font, label->text + laterTexts(e.ref));
-    else if (const auto* button = std::get_if<ButtonDesign>(&e.look))
-        drawText(painter, button->font, button->text);
-    else if (const auto* picture = std::get_if<PictureDesign>(&e.look))
-        drawPicture(painter, picture->art, picture->box);
 }
 
 }  // namespace
@@ -79,25 +62,66 @@ bool warmUpFits(qreal devicePixelRatio)
     return true;
 }
 
+WarmUp::WarmUp(qreal devicePixelRatio) : m_ratio(devicePixelRatio)
+{
+    if (!warmUpFits(devicePixelRatio)) return;
+    const auto text = [this](const platform::FontSpec& font, const QString& text) {
+        if (!text.isEmpty()) m_pieces.push_back({font, text, Art::None, {}, 0});
+    };
+    const auto picture = [this](Art art, const platform::TwipsRect& box, int inset) {
+        if (art != Art::None) m_pieces.push_back({{}, {}, art, box, inset});
+    };
+    for (const LevelRow& row : levels()) {
+        const GameDesign& d = gameDesign(row.level);
+        // Each element's text in its font, and what it comes to say later, or its picture at its size.
+        for (const ElementDesign& e : d.elements) {
+            if (const auto* label = std::get_if<LabelDesign>(&e.look)) {
+                text(label->font, label->text);
+                for (const QString& later : laterTexts(e.ref)) text(label->font, later);
+            } else if (const auto* button = std::get_if<ButtonDesign>(&e.look)) {
+                text(button->font, button->text);
+            } else if (const auto* shown = std::get_if<PictureDesign>(&e.look)) {
+                picture(shown->art, shown->box, 0);
+            }
+        }
+        // The hand displays come to show every hand of their side, inside their frame.
+        if (const PictureDesign* deme = d.picture({Element::Deme}))
+            for (Art art : {Art::RockUp, Art::ScissorsUp, Art::PaperUp}) picture(art, deme->box, 1);
+        if (const PictureDesign* deme2 = d.picture({Element::Deme2}))
+            for (Art art : {Art::PaperDown, Art::RockDown, Art::ScissorsDown}) picture(art, deme2->box, 1);
+    }
+}
+
+WarmUp::~WarmUp() = default;
+
+bool WarmUp::step()
+{
+    if (done()) return false;
+    if (!m_painter) {
+        // At the screen's scale: pictures are cached, and glyphs rasterised, per device-pixel size.
+        m_scratch = std::make_unique<QImage>(QSize(1200, 240) * m_ratio, QImage::Format_ARGB32_Premultiplied);
+        m_scratch->setDevicePixelRatio(m_ratio);
+        m_scratch->fill(Qt::transparent);
+        m_painter = std::make_unique<QPainter>(m_scratch.get());
+    }
+    const Piece& piece = m_pieces[m_next++];
+    if (piece.art == Art::None)
+        drawText(*m_painter, piece.font, piece.text);
+    else
+        drawPicture(*m_painter, piece.art, piece.box, piece.inset);
+    if (!done()) return true;
+    m_painter.reset();
+    m_scratch.reset();
+    return false;
+}
+
 bool warmUpGameScreens() { return warmUpGameScreens(qApp ? qApp->devicePixelRatio() : 1.0); }
 
 bool warmUpGameScreens(qreal ratio)
 {
     if (!warmUpFits(ratio)) return false;
-    // At the screen's scale: pictures are cached, and glyphs rasterised, per device-pixel size.
-    QImage scratch(QSize(1200, 240) * ratio, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    scratch.fill(Qt::transparent);
-    QPainter painter(&scratch);
-    for (const LevelRow& row : levels()) {
-        const GameDesign& d = gameDesign(row.level);
-        for (const ElementDesign& e : d.elements) drawElement(painter, e);
-        // The hand displays come to show every hand of their side, inside their frame.
-        if (const PictureDesign* deme = d.picture({Element::Deme}))
-            for (Art art : {Art::RockUp, Art::ScissorsUp, Art::PaperUp}) drawPicture(painter, art, deme->box, 1);
-        if (const PictureDesign* deme2 = d.picture({Element::Deme2}))
-            for (Art art : {Art::PaperDown, Art::RockDown, Art::ScissorsDown}) drawPicture(painter, art, deme2->box, 1);
-    }
+    WarmUp warmUp(ratio);
+    while (warmUp.step()) {}
     return true;
 }
 

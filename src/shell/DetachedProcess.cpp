@@ -2,19 +2,24 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace shell {
 namespace {
 
-// What a forked process writes back before it gives up; nothing arrives when the program started.
-struct FailureReport {
+// What the forked processes write back: the middle one the program's process id once it has forked it
+// (stage None), the program's process why it gives up; nothing more arrives when the program started.
+struct Report {
     LaunchStage stage;
     int error;
+    pid_t program;
 };
 
 // Everything the forked processes need, prepared before the fork: after it, in a process with other
@@ -25,14 +30,29 @@ struct LaunchPlan {
     char* const* envp;
     const char* directory;  // nullptr: keep ours
     int reportFd;
+    int goRead;   // closes without a word once the program's process is followed
+    int goWrite;  // ours alone: the forked processes close their copies
     int highestFd;
 };
 
+void send(int reportFd, const Report& report)
+{
+    // Far below PIPE_BUF, so it arrives in one piece.
+    [[maybe_unused]] const ssize_t written = ::write(reportFd, &report, sizeof report);
+}
+
 [[noreturn]] void giveUp(int reportFd, LaunchStage stage, int error)
 {
-    const FailureReport report{stage, error};
-    [[maybe_unused]] const ssize_t written = ::write(reportFd, &report, sizeof report);
+    send(reportFd, {stage, error, 0});
     ::_exit(127);
+}
+
+void waitForGo(const LaunchPlan& plan)
+{
+    ::close(plan.goWrite);
+    char none = 0;
+    while (::read(plan.goRead, &none, 1) < 0 && errno == EINTR) {}
+    ::close(plan.goRead);
 }
 
 // The program starts with the signal state of a fresh process, not with what our libraries set up.
@@ -60,6 +80,7 @@ void closeInheritedOnExec(int highestFd)
 [[noreturn]] void runProgram(const LaunchPlan& plan)
 {
     resetSignals();
+    waitForGo(plan);
     if (plan.directory && ::chdir(plan.directory) != 0) giveUp(plan.reportFd, LaunchStage::WorkingDirectory, errno);
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing < 0) giveUp(plan.reportFd, LaunchStage::Execute, errno);
@@ -80,6 +101,7 @@ void closeInheritedOnExec(int highestFd)
     const pid_t program = ::fork();
     if (program < 0) giveUp(plan.reportFd, LaunchStage::Execute, errno);
     if (program == 0) runProgram(plan);
+    send(plan.reportFd, {LaunchStage::None, 0, program});
     ::_exit(0);
 }
 
@@ -99,7 +121,63 @@ int aboveStandardStreams(int fd)
     return moved;
 }
 
+// Makes a pipe whose two ends are clear of the standard streams; false with errno set when it cannot.
+bool makePipe(int (&fds)[2])
+{
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    fds[0] = aboveStandardStreams(fds[0]);
+    fds[1] = aboveStandardStreams(fds[1]);
+    if (fds[0] >= 0 && fds[1] >= 0) return true;
+    const int error = errno;
+    if (fds[0] >= 0) ::close(fds[0]);
+    if (fds[1] >= 0) ::close(fds[1]);
+    errno = error;
+    return false;
+}
+
+// A process descriptor of `pid`, or -1. Through the system call itself: not every C library declares it
+// (Debian 12's header lacks the C linkage).
+int openProcessFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// Reads one report; false at the end of the pipe (or a short read, which no writer makes).
+bool readReport(int fd, Report& report)
+{
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, &report, sizeof report);
+    } while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(sizeof report);
+}
+
 }  // namespace
+
+ProgramHandle::ProgramHandle(ProgramHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+ProgramHandle& ProgramHandle::operator=(ProgramHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+ProgramHandle::~ProgramHandle()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool ProgramHandle::running() const
+{
+    if (m_fd < 0) return false;
+    // A process descriptor becomes readable when its process ends.
+    pollfd ended{m_fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&ended, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
+}
 
 LaunchResult launchDetached(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& workingDirectory, const std::vector<std::string>& environment)
@@ -116,18 +194,18 @@ LaunchResult launchDetached(const std::string& program, const std::vector<std::s
     std::vector<char*> envp = pointers(environment, nullptr);
 
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return {false, LaunchStage::Execute, errno};
-    report[0] = aboveStandardStreams(report[0]);
-    report[1] = aboveStandardStreams(report[1]);
-    if (report[0] < 0 || report[1] < 0) {
+    if (!makePipe(report)) return {false, LaunchStage::Execute, errno, {}};
+    int go[2];
+    if (!makePipe(go)) {
         const int error = errno;
-        if (report[0] >= 0) ::close(report[0]);
-        if (report[1] >= 0) ::close(report[1]);
-        return {false, LaunchStage::Execute, error};
+        ::close(report[0]);
+        ::close(report[1]);
+        return {false, LaunchStage::Execute, error, {}};
     }
 
     const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
-    const LaunchPlan plan{program.c_str(), argv.data(), envp.data(), directory, report[1], highestDescriptor()};
+    const LaunchPlan plan{program.c_str(), argv.data(), envp.data(), directory,
+                          report[1],       go[0],       go[1],       highestDescriptor()};
 
     // No handler of ours may run in the forked processes before they have reset the signals.
     sigset_t all;
@@ -139,24 +217,33 @@ LaunchResult launchDetached(const std::string& program, const std::vector<std::s
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(report[1]);
+    ::close(go[0]);
 
     if (middle < 0) {
+        ::close(go[1]);
         ::close(report[0]);
-        return {false, LaunchStage::Execute, forkError};
+        return {false, LaunchStage::Execute, forkError, {}};
     }
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
-    // The pipe closes without a word when the program has started: on exec, or when every writer is gone.
-    FailureReport failure{};
-    ssize_t got = 0;
-    do {
-        got = ::read(report[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
+    // First the program's process id from the middle process, or why it could not fork.
+    Report first{};
+    const bool reported = readReport(report[0], first);
+    const bool forked = reported && first.stage == LaunchStage::None && first.program > 0;
+    // The program's process is still waiting for the go, so the number cannot be another's yet. Without
+    // process descriptors (an old kernel, a filter on system calls) the program is simply not followed.
+    ProgramHandle handle(forked ? openProcessFd(first.program) : -1);
+    ::close(go[1]);
+    // Then nothing when the program has started (the pipe closes on exec), or why it failed.
+    Report failure{};
+    const bool failed = forked && readReport(report[0], failure);
     ::close(report[0]);
 
-    if (got == static_cast<ssize_t>(sizeof failure)) return {false, failure.stage, failure.error};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, LaunchStage::Execute, ECHILD};
-    return {true, LaunchStage::None, 0};
+    if (!forked && reported && first.stage != LaunchStage::None) return {false, first.stage, first.error, {}};
+    if (!forked) return {false, LaunchStage::Execute, ECHILD, {}};
+    if (failed) return {false, failure.stage, failure.error, {}};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, LaunchStage::Execute, ECHILD, {}};
+    return {true, LaunchStage::None, 0, std::move(handle)};
 }
 
 }  // namespace shell

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -59,6 +61,35 @@ int shellError(const LaunchResult& result)
     }
 }
 
+// The openers that may still run, by what they open: one document or page opened per request, however
+// often the link is pressed while its opener is at work.
+class RunningOpeners {
+public:
+    // Whether an opener of `file` still runs; forgets every opener that has ended.
+    bool runs(const QString& file)
+    {
+        const std::lock_guard hold(m_lock);
+        for (auto it = m_running.begin(); it != m_running.end();)
+            it = it->second.running() ? std::next(it) : m_running.erase(it);
+        return m_running.count(file) != 0;
+    }
+    void add(const QString& file, ProgramHandle program)
+    {
+        const std::lock_guard hold(m_lock);
+        if (program.running()) m_running.insert_or_assign(file, std::move(program));
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<QString, ProgramHandle> m_running;
+};
+
+RunningOpeners& runningOpeners()
+{
+    static RunningOpeners openers;
+    return openers;
+}
+
 }  // namespace
 
 int shellExecute(QWidget* owner, const QString& operation, const QString& file, const QString& parameters,
@@ -73,13 +104,17 @@ int shellExecute(QWidget* owner, const QString& operation, const QString& file, 
     if (file.isEmpty() || file.contains(QChar(u'\0'))) return kShellFileNotFound;
     if (directory.contains(QChar(u'\0'))) return kShellPathNotFound;
 
+    // The opener already at work on this file answers this request too.
+    if (runningOpeners().runs(file)) return kShellStarted;
     const QString opener = findOpener();
     if (opener.isEmpty()) return kShellFileNotFound;
     // The opener gets the user's environment, not what the game set in its own.
-    const LaunchResult result =
+    LaunchResult result =
         launchDetached(QFile::encodeName(opener).toStdString(), {QFile::encodeName(file).toStdString()},
                        QFile::encodeName(directory).toStdString(), userEnvironment().entries());
-    return result.started ? kShellStarted : shellError(result);
+    if (!result.started) return shellError(result);
+    runningOpeners().add(file, std::move(result.program));
+    return kShellStarted;
 }
 
 bool ShellEx(const QString& file)

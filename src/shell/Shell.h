@@ -23,7 +23,9 @@ inline constexpr int kShellNoAssociation = 31;  // an operation other than "open
 // entry of the user's PATH, started detached with `file` as its one argument, untouched, never through a
 // shell, and with the user's environment (userEnvironment()), not the game's.
 // `directory` becomes the opener's working directory; an empty one leaves ours. The owner window and the
-// show command mean nothing to the opener. Returns once the opener has started or failed to.
+// show command mean nothing to the opener. Returns once the opener has started or failed to. While an opener
+// this started for the same `file` still runs, nothing starts and the answer is success: the running one
+// opens it.
 int shellExecute(QWidget* owner, const QString& operation, const QString& file, const QString& parameters,
                  const QString& directory, int show);
 

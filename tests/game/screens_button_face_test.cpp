@@ -9,7 +9,13 @@
 #include "screens/Title.h"
 
 #include <QImage>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+
+#include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -51,6 +57,20 @@ bool contains(const QImage& image, const QColor& colour)
             if (image.pixelColor(x, y) == colour) return true;
     return false;
 }
+
+// The style's own, noting under which palette key each button's bevel is drawn (the style caches the bevel
+// under that key).
+class BevelKeys final : public QProxyStyle {
+public:
+    BevelKeys() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelButtonCommand && widget) keys[widget->objectName()].insert(option->palette.cacheKey());
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable std::map<QString, std::set<qint64>> keys;
+};
 
 class ButtonFace : public GameFixture {
 protected:
@@ -141,6 +161,34 @@ TEST_F(ButtonFace, ButtonsWithThePlatformFaceDrawAsTheStyleDrawsThem)
         ASSERT_TRUE(contains(image, plain.palette().color(QPalette::ButtonText)));
         EXPECT_TRUE(grabbed(*button) == image);
     }
+}
+
+// A key of its own at every opening would fill the style's pixmap cache with bevels never drawn again.
+TEST_F(ButtonFace, AReopenedScreenDrawsItsButtonsUnderTheBevelKeysOfTheFirstOpening)
+{
+    const auto bevelKeys = [this] {
+        BevelKeys style;
+        game::screens::GameScreen& g = open(Level::Normal);
+        int index = 0;
+        for (QPushButton* button : g.window().findChildren<QPushButton*>()) {
+            button->setObjectName(QString::number(index++));
+            button->setStyle(&style);
+            button->show();
+        }
+        g.window().grab();
+        for (QPushButton* button : g.window().findChildren<QPushButton*>()) button->setStyle(nullptr);
+        closeScreen();
+        nav->discardClosed();
+        return style.keys;
+    };
+    const auto first = bevelKeys();
+    const auto second = bevelKeys();
+    ASSERT_GE(first.size(), 3u) << "too few buttons drawn";
+    EXPECT_EQ(first, second);
+    // Only the same colours share a key: the coloured homepage button keeps one apart from the plain buttons'.
+    std::set<qint64> all;
+    for (const auto& [name, keys] : first) all.insert(keys.begin(), keys.end());
+    EXPECT_GE(all.size(), 2u);
 }
 
 }  // namespace

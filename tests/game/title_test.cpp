@@ -68,7 +68,8 @@ TEST_F(OpeningScreen, EveryWindowHasTheCrabInEachSizeOfTheIconThemeDrawnByTheBui
     const QList<QSize> themeSizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     // The title maps with the small ones, which cost next to nothing; all follow once it has painted.
     EXPECT_EQ(title().window().windowIcon().availableSizes(), themeSizes.mid(0, 5));
-    for (int i = 0; i < 20 && title().window().windowIcon().availableSizes().size() < themeSizes.size(); ++i)
+    // After the game screens' warm-up, a piece per pass of the event loop.
+    for (int i = 0; i < 400 && title().window().windowIcon().availableSizes().size() < themeSizes.size(); ++i)
         QCoreApplication::processEvents();
     const QIcon icon = title().window().windowIcon();
     EXPECT_EQ(icon.availableSizes(), themeSizes);

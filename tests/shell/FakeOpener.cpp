@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,4 +84,35 @@ std::vector<OpenerCall> FakeOpener::waitForCalls(size_t count, std::chrono::mill
                       << waited.elapsed() << " ms, " << count << " expected";
     }
     return found;
+}
+
+void FakeOpener::hold(bool held) const
+{
+    QFile mark(m_folder + QStringLiteral("/hold"));
+    if (held)
+        mark.open(QIODevice::WriteOnly);
+    else
+        mark.remove();
+}
+
+int FakeOpener::running() const
+{
+    // A process that has ended has no program file any more, even before it is reaped.
+    const QByteArray program = QFile::encodeName(QFileInfo(m_folder + QStringLiteral("/xdg-open")).canonicalFilePath());
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        char target[4096];
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(entry));
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, length) == program) ++count;
+    }
+    return count;
+}
+
+void FakeOpener::waitUntilNoneRuns(std::chrono::milliseconds bound) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (running() > 0 && waited.elapsed() < bound.count()) QThread::msleep(2);
+    if (running() > 0) ADD_FAILURE() << running() << " openers still run after " << waited.elapsed() << " ms";
 }

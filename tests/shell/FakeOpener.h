@@ -36,6 +36,13 @@ public:
     std::vector<OpenerCall> waitForCalls(size_t count,
                                          std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
 
+    // While held, every opener started stays running after its record.
+    void hold(bool held) const;
+    // The openers running now (their process ended or not yet reaped by the system counts as gone).
+    int running() const;
+    // Waits until no opener runs; adds a test failure when one still does after `bound`.
+    void waitUntilNoneRuns(std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+
 private:
     QString m_folder;
     bool m_installed = false;

@@ -30,7 +30,12 @@ protected:
         world = std::make_unique<GameWorld>();
     }
 
-    void TearDown() override { world.reset(); }
+    void TearDown() override
+    {
+        opener.hold(false);
+        opener.waitUntilNoneRuns();
+        world.reset();
+    }
 
     QString tempPath(const QString& name) const { return m_temp.filePath(name); }
     static std::string canonical(const QString& path) { return QFileInfo(path).canonicalFilePath().toStdString(); }

@@ -1,5 +1,6 @@
 // Stands in for the desktop's opener in the shell tests: it writes down how it was started (arguments,
-// environment, folder, process, signals, descriptors) and exits.
+// environment, folder, process, signals, descriptors) and exits; while a file "hold" lies beside the program
+// file, it stays running after the record (a minute at most), as an opener does while it waits for a viewer.
 //
 // The record goes to records/<pid>.call beside the program file, as NUL-separated name and value pairs,
 // so that every byte of every argument survives; it appears at once, by a rename, when complete.
@@ -7,12 +8,14 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,5 +74,10 @@ int main(int argc, char** argv)
         out.write(record.data(), static_cast<std::streamsize>(record.size()));
         if (!out) return 1;
     }
-    return std::rename((name + ".part").c_str(), (name + ".call").c_str()) == 0 ? 0 : 1;
+    if (std::rename((name + ".part").c_str(), (name + ".call").c_str()) != 0) return 1;
+    const std::string hold = self.substr(0, self.rfind('/')) + "/hold";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::access(hold.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
 }

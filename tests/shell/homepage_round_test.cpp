@@ -71,9 +71,11 @@ protected:
         return out.str();
     }
 
-    // Clicks the homepage button and checks that the match has not moved.
+    // Clicks the homepage button, once the opener of the last click has ended, and checks that the match
+    // has not moved.
     void clickHomepage(const char* moment)
     {
+        opener.waitUntilNoneRuns();
         const std::string before = matchState();
         GameWorld::click(board().command1);
         ++m_clicks;

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QElapsedTimer>
+
+#include <set>
 
 namespace {
 
@@ -27,7 +30,12 @@ protected:
         ASSERT_TRUE(QDir().mkpath(windows));
     }
 
-    void clickReadme() { GameWorld::click(world->title().label1(game::screens::kReadmeLink)); }
+    // A click once the opener of an earlier one has ended: while it runs, a click opens nothing more.
+    void clickReadme()
+    {
+        opener.waitUntilNoneRuns();
+        GameWorld::click(world->title().label1(game::screens::kReadmeLink));
+    }
 
     const QString windows = tempPath(QStringLiteral("Windows フォルダ"));
 };
@@ -45,6 +53,7 @@ TEST_F(ScreenLinks, ReadmeLinkOpensTheDocumentBesideTheProgramAtEveryClick)
     EXPECT_TRUE(QFileInfo(readmeBesideProgram()).isFile()) << "the build places the readme beside the program";
 
     clickReadme();
+    opener.waitUntilNoneRuns();
     world->title().onLabel1Click(game::screens::kReadmeLink);
     calls = opener.waitForCalls(3);
     ASSERT_EQ(calls.size(), 3u);
@@ -61,6 +70,7 @@ TEST_F(ScreenLinks, ReadmeOpensInTheWindowsFolderWhenOneIsSet)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].workingDirectory, canonical(windows));
     EXPECT_EQ(calls[0].arguments, std::vector<std::string>{readmeBesideProgram().toStdString()});
+    opener.waitUntilNoneRuns();
     EXPECT_TRUE(shell::ShellEx(readmeBesideProgram()));
 }
 
@@ -123,7 +133,9 @@ TEST_F(ScreenLinks, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
     size_t expected = 0;
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
         game::screens::GameScreen& screen = world->open(level);
+        opener.waitUntilNoneRuns();
         GameWorld::click(screen.board().command1);
+        opener.waitUntilNoneRuns();
         GameWorld::click(screen.board().command1);
         expected += 2;
         const auto calls = opener.waitForCalls(expected);
@@ -136,6 +148,40 @@ TEST_F(ScreenLinks, HomepageButtonsOpenTheAddressInOurFolderAtEveryClick)
         EXPECT_EQ(call.arguments, std::vector<std::string>{address.toUtf8().toStdString()});
         EXPECT_EQ(call.workingDirectory, canonical(elsewhere));
     }
+}
+
+// One document or page opened per request: a player's repeated presses while the opener works add nothing.
+TEST_F(ScreenLinks, FiftyPressesWhileTheOpenerRunsStartOneOpenerForEachTarget)
+{
+    opener.hold(true);
+    const auto pressFiftyTimes = [](QWidget* link) {
+        QElapsedTimer took;
+        took.start();
+        for (int i = 0; i < 50; ++i) GameWorld::click(link);
+        EXPECT_LT(took.elapsed(), 1000) << "the presses did not come within a second";
+    };
+    pressFiftyTimes(world->title().label1(game::screens::kReadmeLink));
+    ASSERT_EQ(opener.waitForCalls(1).size(), 1u);
+    EXPECT_EQ(opener.running(), 1);
+
+    // The homepage is another target, with an opener of its own.
+    game::screens::GameScreen& screen = world->open(Level::Normal);
+    pressFiftyTimes(screen.board().command1);
+    const auto calls = opener.waitForCalls(2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(opener.running(), 2);
+    std::set<std::vector<std::string>> opened;
+    for (const OpenerCall& call : calls) opened.insert(call.arguments);
+    EXPECT_EQ(opened, (std::set<std::vector<std::string>>{{readmeBesideProgram().toStdString()},
+                                                          {shell::homepageUrl().toUtf8().toStdString()}}));
+
+    // Once the openers have ended, a press opens again.
+    opener.hold(false);
+    opener.waitUntilNoneRuns();
+    GameWorld::click(screen.board().command1);
+    world->closeScreen();
+    clickReadme();
+    EXPECT_EQ(opener.waitForCalls(4).size(), 4u);
 }
 
 TEST_F(ScreenLinks, HomepageAddressComesFromTheEnvironmentElseFromTheBuild)

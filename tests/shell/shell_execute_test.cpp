@@ -4,6 +4,7 @@
 
 #include "FakeOpener.h"
 #include "ScopedEnvironment.h"
+#include "shell/DetachedProcess.h"
 #include "shell/Environment.h"
 #include "shell/Shell.h"
 
@@ -62,8 +63,12 @@ protected:
 
     QString path(const QString& name) const { return m_temp.filePath(name); }
 
-    static int open(const QString& file, const QString& directory = {})
+    void TearDown() override { opener.waitUntilNoneRuns(); }
+
+    // Opens `file` once the openers of earlier calls have ended: while one runs, the same file starts none.
+    int open(const QString& file, const QString& directory = {})
     {
+        opener.waitUntilNoneRuns();
         return shell::shellExecute(nullptr, QStringLiteral("open"), file, QString(), directory, shell::SW_SHOWNORMAL);
     }
 
@@ -329,6 +334,30 @@ TEST_F(DesktopOpener, EveryCallStartsTheOpenerAgain)
         pids.insert(call.pid);
     }
     EXPECT_EQ(pids.size(), 3u);
+}
+
+TEST_F(DesktopOpener, TheStartedProgramIsFollowedUntilItEndsAndAFailedOneNotAtAll)
+{
+    const std::string program =
+        QFile::encodeName(QDir(opener.folder()).filePath(QStringLiteral("xdg-open"))).toStdString();
+    const std::vector<std::string> environment = shell::userEnvironment().entries();
+    opener.hold(true);
+    shell::LaunchResult held = shell::launchDetached(program, {"held"}, {}, environment);
+    ASSERT_TRUE(held.started);
+    ASSERT_TRUE(held.program.followed());
+    ASSERT_EQ(opener.waitForCalls(1).size(), 1u);
+    EXPECT_TRUE(held.program.running());
+    EXPECT_EQ(childProcessCount(), 0) << "the program is no child of ours, so none is left to reap";
+    opener.hold(false);
+    opener.waitUntilNoneRuns();
+    EXPECT_FALSE(held.program.running());
+
+    const shell::LaunchResult failed =
+        shell::launchDetached(program, {"nowhere"}, path(QStringLiteral("no such folder")).toStdString(), environment);
+    EXPECT_FALSE(failed.started);
+    EXPECT_EQ(failed.stage, shell::LaunchStage::WorkingDirectory);
+    EXPECT_FALSE(failed.program.followed());
+    EXPECT_EQ(childProcessCount(), 0);
 }
 
 }  // namespace
