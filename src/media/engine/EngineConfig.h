@@ -2,6 +2,7 @@
 // How an audio engine is set up: where its mix goes and which soundfont it plays MIDI files with.
 
 #include "media/output/AudioOutput.h"
+#include "media/system/ThreadStart.h"
 
 #include <chrono>
 #include <cstddef>
@@ -46,6 +47,9 @@ struct EngineConfig {
     // same driver; each failed attempt doubles the wait, up to outputRetryLimit.
     std::chrono::milliseconds outputRetry{100};
     std::chrono::milliseconds outputRetryLimit{1000};
+    // Starts the worker, the loading thread and the paced output's thread; empty: std::thread. A thread
+    // that cannot start leaves its part silent until the next play tries again.
+    ThreadStarter startThread;
 };
 
 }  // namespace media

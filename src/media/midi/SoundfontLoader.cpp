@@ -6,11 +6,11 @@
 namespace media {
 
 SoundfontLoader::SoundfontLoader(SynthPool& pool, std::chrono::milliseconds delay, const std::atomic<bool>& stopping,
-                                 WakeSignal& loaded)
+                                 WakeSignal& loaded, const ThreadStarter& starter)
     : m_pool(pool),
       m_stopping(stopping),
       m_loaded(loaded),
-      m_thread(&SoundfontLoader::run, this, delay)
+      m_thread(startThread(starter, ThreadRole::Loader, [this, delay] { run(delay); }))
 {}
 
 SoundfontLoader::~SoundfontLoader()

@@ -85,12 +85,13 @@ void SdlOutput::feed(void* self, unsigned char* stream, int bytes)
     output.m_pulls.fetch_add(1, std::memory_order_relaxed);
 }
 
-void SdlOutput::start(Mixer& mixer)
+bool SdlOutput::start(Mixer& mixer)
 {
-    if (m_device == 0) return;
+    if (m_device == 0) return false;
     m_mixer = &mixer;
     m_pullsSeenAt = std::chrono::steady_clock::now();
-    m_sdl.SDL_PauseAudioDevice(m_device, 0);
+    m_sdl.SDL_PauseAudioDevice(m_device, 0);  // the audio thread runs since the open
+    return true;
 }
 
 bool SdlOutput::lost()
