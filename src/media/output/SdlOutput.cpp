@@ -11,9 +11,11 @@
 namespace media {
 namespace {
 
-constexpr Uint16 kDeviceFrames = 1024;
-// How long a running device may go without pulling the mix before it counts as lost: a hundred times its
-// buffer's length.
+// The device's block: a play reaches the mix within one of them (10.7 ms at 48 kHz). It is the mixer's
+// own block, so each callback renders exactly one.
+constexpr Uint16 kDeviceFrames = 512;
+// How long a running device may go without pulling the mix before it counts as lost: about two hundred
+// times its buffer's length.
 constexpr auto kStall = std::chrono::seconds(2);
 
 void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
