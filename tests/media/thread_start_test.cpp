@@ -98,12 +98,18 @@ TEST_F(NoThread, WithoutItsWorkerTheEngineIsSilentAndTheNextPlayStartsIt)
     EXPECT_TRUE(engine->shutdown(std::chrono::seconds(5)));
 }
 
-TEST_F(NoThread, AnEngineWhoseWorkerNeverStartedShutsDownAtOnce)
+TEST_F(NoThread, AnEngineWhoseWorkerNeverStartedShutsDownAtOnceAndStartsNoneAfterwards)
 {
     m_starter.refuse(ThreadRole::Worker, true);
     auto engine = this->engine();
+    EngineProbe probe(*engine);
     EXPECT_EQ(engine->play("tone.mp3"), Ok);
     EXPECT_TRUE(engine->shutdown(std::chrono::milliseconds(0)));
+    const int tried = m_starter.attempts(ThreadRole::Worker);
+    m_starter.refuse(ThreadRole::Worker, false);
+    EXPECT_EQ(engine->play("tone.mp3"), Ok);
+    EXPECT_EQ(probe.status("tone.mp3"), PlaybackStatus::Failed);
+    EXPECT_EQ(m_starter.attempts(ThreadRole::Worker), tried);
 }
 
 TEST_F(NoThread, WithoutTheLoadingThreadMidiIsSilentTheRestPlaysAndTheNextSongStartsIt)

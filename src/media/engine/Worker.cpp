@@ -27,6 +27,7 @@ Worker::Worker(EngineConfig config, Mixer& mixer) : m_config(std::move(config)),
 
 bool Worker::startRunning()
 {
+    if (m_stopping.load()) return m_thread.joinable();  // shut down: no worker is started again
     if (!m_thread.joinable()) m_thread = startThread(m_config.startThread, ThreadRole::Worker, [this] { run(); });
     return m_thread.joinable();
 }
