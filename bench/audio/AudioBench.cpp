@@ -1,11 +1,10 @@
 // Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
 // mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
-// Measures the audio engine: (1) what play and close cost the calling thread, (2) the render cost of a
-// mix of two MP3 and two MIDI playbacks against the bare libraries doing the same work, (3) the peak
 // memory of MIDI playbacks at once and what is left once MIDI has ended, (4) the time from a play to its
-// first non-silent sample out of the output, cold (output closed, nothing for MIDI loaded) and warm,
-// (5) how long a file built to stall the loader, or one just within the limits, holds up the play asked
-// for right after it. Prints a report; exits non-zero when a target is missed.
+// first non-silent sample out of the output and to the callback that mixes it, cold (output closed,
+// nothing for MIDI loaded) and warm, (5) how long a file built to stall the loader, or one just within
+// the limits, holds up the play asked for right after it. Prints a report; exits non-zero when a target
+// is missed.
 
 #include "BareRender.h"
 #include "fixtures/MidiFixture.h"
@@ -140,7 +139,7 @@ void callCost(const std::string& folder)
 void renderCost(const std::string& folder, const std::vector<Bytes>& mp3s, const std::vector<Bytes>& midis)
 {
     std::printf("(2) render cost of 2 MP3 + 2 MIDI playbacks, engine against bare libraries\n");
-    constexpr std::size_t kBlock = 1024;
+    constexpr std::size_t kBlock = media::Mixer::kBlockFrames;  // what the device asks for at a time
     constexpr double kSeconds = 10.0;
     const auto blocks = static_cast<std::size_t>(kSeconds * kRate / kBlock);
     std::vector<float> buffer(2 * kBlock);
@@ -428,9 +427,12 @@ Percentiles percentiles(std::vector<double> values)
 }
 
 // Command to first sound for `name`, `runs` times; cold: each play waits until the output has closed
-// and (for MIDI) the soundfont has gone again.
+// and (for MIDI) the soundfont has gone again. Into `mixed`, the time from the play to the device's
+// callback that mixes its first block (the playback turns Sounding there), watched without a pause:
+// SDL's disk driver writes its file through a stdio buffer of 8 KiB, two 512-frame callbacks at a time,
+// so the pipe alone would date a sound mixed in the first of them a block late.
 std::vector<double> firstSound(const std::string& folder, const std::string& name, bool cold, int runs,
-                               double* firstEver)
+                               double* firstEver, std::vector<double>& mixed)
 {
     PipeListener listener(folder + "/output.pipe");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -454,6 +456,9 @@ std::vector<double> firstSound(const std::string& folder, const std::string& nam
         listener.arm();
         const auto start = Clock::now();
         engine.play(path);
+        while (probe.status(path) == media::PlaybackStatus::Loading && millisSince(start) < 5000) {}
+        const double mixMs = millisSince(start);
+        if (i > 0 || !cold) mixed.push_back(mixMs);
         const bool heard = probe.waitUntil([&] { return listener.heard(); }, std::chrono::seconds(5));
         const double ms =
             heard ? std::chrono::duration<double, std::milli>(listener.heardAt() - start).count() : 5000.0;
@@ -474,21 +479,31 @@ std::vector<double> firstSound(const std::string& folder, const std::string& nam
 
 void latency(const std::string& folder)
 {
-    std::printf("(4) play command to the first non-silent sample out of the output (SDL disk driver into a pipe)\n");
+    std::printf("(4) play command to the first non-silent sample out of the output (SDL disk driver into a pipe),"
+                " and to the callback that mixes it\n");
     constexpr int kRuns = 50;
     for (const auto& [name, limit] :
          {std::pair{std::string("blip.mid"), 150.0}, std::pair{std::string("blip.mp3"), 30.0}}) {
         double firstEver = 0;
-        const Percentiles cold = percentiles(firstSound(folder, name, true, kRuns, &firstEver));
-        const Percentiles warm = percentiles(firstSound(folder, name, false, kRuns, nullptr));
+        std::vector<double> coldMixed;
+        std::vector<double> warmMixed;
+        const Percentiles cold = percentiles(firstSound(folder, name, true, kRuns, &firstEver, coldMixed));
+        const Percentiles warm = percentiles(firstSound(folder, name, false, kRuns, nullptr, warmMixed));
+        const Percentiles coldMix = percentiles(coldMixed);
+        const Percentiles warmMix = percentiles(warmMixed);
         std::printf(
             "  %-9s cold: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays; the process's very first %.1f ms)\n",
             name.c_str(), cold.median, cold.p95, cold.max, kRuns, firstEver);
         std::printf("  %-9s warm: median %.1f ms, p95 %.1f ms, max %.1f ms (%d plays)\n", name.c_str(), warm.median,
                     warm.p95, warm.max, kRuns);
+        std::printf("  %-9s to the mix, cold: median %.1f ms, p95 %.1f ms, max %.1f ms; warm: median %.1f ms, p95"
+                    " %.1f ms, max %.1f ms\n",
+                    name.c_str(), coldMix.median, coldMix.p95, coldMix.max, warmMix.median, warmMix.p95, warmMix.max);
         char what[128];
         std::snprintf(what, sizeof what, "%s cold and warm: p95 <= %.0f ms", name.c_str(), limit);
         verdict(cold.p95 <= limit && warm.p95 <= limit, what);
+        // A play on a running output reaches the mix within one device block and the worker's turn.
+        if (name == "blip.mp3") verdict(warmMix.p95 <= 12.0, "blip.mp3 warm, play to the mix: p95 <= 12 ms");
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace startup {
 namespace {
@@ -76,11 +78,19 @@ std::vector<Change> changesFor(const shell::Environment& user, const GameEnviron
     return changes;
 }
 
+bool shareOneHeapUnderAddressLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    return ::mallopt(M_ARENA_MAX, 1) == 1;
+}
+
 bool prepareProcessEnvironment(const GameEnvironment& game)
 {
     static bool prepared = false;
     if (prepared) return false;
     prepared = true;
+    static_cast<void>(shareOneHeapUnderAddressLimit());
     shell::Environment user = shell::Environment::ofProcess();
     const std::vector<Change> changes = changesFor(user, game);
     for (const char* token : kLaunchTokens) user.unset(token);

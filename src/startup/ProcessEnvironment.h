@@ -45,10 +45,16 @@ std::optional<Change> utf8CharactersFor(const shell::Environment& user, const Lo
 std::vector<Change> changesFor(const shell::Environment& user, const GameEnvironment& game,
                                const LocaleLookup& lookup = systemLocale);
 
+// Under a limit on the address space (ulimit -v), has every thread share the one heap: glibc gives each
+// thread that allocates a heap of its own, reserving 64 MiB of address space for it (and needing 128 MiB
+// free to place it), and a handful of threads (Qt's, the sound's) would use up such a limit long before
+// the game's memory does. Without a limit nothing changes. True when it did; before any thread starts.
+bool shareOneHeapUnderAddressLimit();
+
 // Keeps the process's environment as the user's (shell::setUserEnvironment), less the launcher's startup
 // tokens, which were meant for this program alone, then makes changesFor() in the process's own. Call it
 // first in main, while the process has a single thread, and only once: a second call changes nothing
-// and returns false.
+// and returns false. The heap is set up for an address-space limit then too (shareOneHeapUnderAddressLimit).
 bool prepareProcessEnvironment(const GameEnvironment& game);
 
 }  // namespace startup

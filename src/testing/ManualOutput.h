@@ -34,7 +34,7 @@ class ManualOutput final : public AudioOutput {
 public:
     explicit ManualOutput(int sampleRate, std::shared_ptr<ManualDevice> device = nullptr);
     int sampleRate() const override { return m_sampleRate; }
-    void start(Mixer&) override {}
+    bool start(Mixer&) override { return true; }
     void stop() override {}
     bool lost() override;
 

@@ -1,16 +1,24 @@
 // The game sets the session bus address only when the user gave none, Qt's font switch always, a UTF-8
 // character set where the user's is another, the sound server's properties in front of the user's own,
 // and a default only where the user has no value; it does so once, and keeps the user's environment,
-// without the launcher's tokens, for the programs it starts.
+// without the launcher's tokens, for the programs it starts. Under an address-space limit its threads
+// share one heap, so that their heaps' reserves do not use the limit up.
 
 #include "media/SessionBus.h"
 #include "startup/ProcessEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace startup {
@@ -136,6 +144,68 @@ TEST(UserEnvironment, SetsUnsetsAndReadsEntriesByTheirWholeName)
     env.unset("PATHX");
     env.unset("MISSING");
     EXPECT_EQ(env.entries(), (std::vector<std::string>{"PATH=/usr/bin", "EMPTY=", "EQ=a=b", "NEW=1"}));
+}
+
+// The address space the process has mapped, in KiB.
+long mappedKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    }
+    return -1;
+}
+
+// In a child of its own (the heap's setting holds for the process): whether the call made the change,
+// and how much address space four threads that each allocate add. Exit status: 0 changed and under
+// 64 MiB added, 1 changed but more added, 2 not changed, 3 the limit could not be set.
+int heapChild(bool limited)
+{
+    if (limited) {
+        const rlimit cap{static_cast<rlim_t>(mappedKiB() + (1L << 20)) << 10, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &cap) != 0) return 3;
+    }
+    if (!shareOneHeapUnderAddressLimit()) return 2;
+    const long before = mappedKiB();
+    std::array<std::thread, 4> threads;
+    std::array<void*, 4> held{};
+    for (std::size_t i = 0; i < threads.size(); ++i)
+        threads[i] = std::thread([&held, i] { held[i] = std::malloc(64); });
+    for (std::thread& thread : threads) thread.join();
+    const long added = mappedKiB() - before;
+    for (void* block : held) std::free(block);
+    return added < (64L << 10) ? 0 : 1;
+}
+
+int childStatus(bool limited)
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(heapChild(limited));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(ProcessHeap, UnderAnAddressLimitThreadsShareOneHeapAndWithoutOneNothingChanges)
+{
+    if (kSanitized) GTEST_SKIP() << "the sanitizers bring allocators of their own, not glibc's heaps";
+    rlimit now{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &now), 0);
+    if (now.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the tests run under an address-space limit already";
+    EXPECT_EQ(childStatus(true), 0);
+    EXPECT_EQ(childStatus(false), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "media/output/AudioOutput.h"
 #include "media/output/StreamIdentity.h"
+#include "media/system/ThreadStart.h"
 
 #include <chrono>
 #include <cstddef>
@@ -48,6 +49,9 @@ struct EngineConfig {
     // same driver; each failed attempt doubles the wait, up to outputRetryLimit.
     std::chrono::milliseconds outputRetry{100};
     std::chrono::milliseconds outputRetryLimit{1000};
+    // Starts the worker, the loading thread and the paced output's thread; empty: std::thread. A thread
+    // that cannot start leaves its part silent until the next play tries again.
+    ThreadStarter startThread;
 };
 
 }  // namespace media

@@ -19,7 +19,13 @@ void MidiPlays::start(int rate)
         const std::lock_guard lock(m_mutex);
         m_pool = std::make_unique<SynthPool>(m_config.soundfont, rate, m_config.synths);
     }
-    m_loader = std::make_unique<SoundfontLoader>(*m_pool, m_config.soundfontDelay, m_stopping, m_loaded);
+    startLoader();
+}
+
+void MidiPlays::startLoader()
+{
+    m_loader =
+        std::make_unique<SoundfontLoader>(*m_pool, m_config.soundfontDelay, m_stopping, m_loaded, m_config.startThread);
 }
 
 void MidiPlays::free()
@@ -28,12 +34,15 @@ void MidiPlays::free()
     m_pool.reset();
 }
 
-void MidiPlays::wait(std::unique_ptr<PlayRequest> request)
+bool MidiPlays::wait(std::unique_ptr<PlayRequest>& request)
 {
+    if (!m_loader->running()) startLoader();  // it could not start before: this play tries again
+    if (!m_loader->running()) return false;
     // The loading thread loads the soundfont, or the part of it the song needs, while other sounds play.
     m_pool->want(request->midi.programs);
     m_loader->ask();
     m_waiting.push_back(std::move(request));
+    return true;
 }
 
 std::vector<std::unique_ptr<PlayRequest>> MidiPlays::takeReady()

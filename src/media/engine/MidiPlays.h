@@ -38,8 +38,10 @@ public:
 
     // Whether a song of `programs` can start now.
     bool covers(const ProgramSet& programs) const { return m_pool->covers(programs); }
-    // Has the loading thread bring what the play's song needs, and keeps the play until it has.
-    void wait(std::unique_ptr<PlayRequest> request);
+    // Has the loading thread bring what the play's song needs, and keeps the play until it has. False
+    // (the play left with the caller) when no loading thread can be had: that song stays silent, and
+    // the next MIDI play tries again.
+    bool wait(std::unique_ptr<PlayRequest>& request);
     // The plays that waited and whose songs can start now, in the order they came.
     std::vector<std::unique_ptr<PlayRequest>> takeReady();
     bool anyWaiting() const { return !m_waiting.empty(); }
@@ -59,6 +61,7 @@ public:
     std::size_t synthsLent() const;
 
 private:
+    void startLoader();
     // Since when the longest-unused synthesizer of a loaded pool has waited, when it is due to go at all.
     std::optional<Clock::time_point> unusedSynthSince() const;
 

@@ -52,17 +52,23 @@ void OutputLife::open(bool tryDevice)
         m_lostDriver.clear();
     }
     if (!output) {
-        output = std::make_unique<PacedOutput>(rate);
+        output = std::make_unique<PacedOutput>(rate, m_config.startThread);
         name = "paced";
     }
     m_mixer.configure(output->sampleRate(), &m_wake);
-    output->start(m_mixer);
+    const bool started = output->start(m_mixer);
     // The stand-in that keeps time while a lost output is away is no news: its coming back is.
-    if (!wasRecovering || !m_recovering) {
+    if (started && (!wasRecovering || !m_recovering)) {
         const SoundEventKind kind = wasRecovering ? SoundEventKind::OutputMadeAgain : SoundEventKind::OutputOpened;
         reportSoundWith([&] { return SoundEvent{kind, name, std::to_string(output->sampleRate())}; });
     }
     const std::lock_guard lock(m_mutex);
+    if (!started) {
+        // No thread for the stand-in either: the sound stays off, the voices are made for the rate asked
+        // for, and the next play tries again.
+        m_rate = rate;
+        return;
+    }
     m_rate = output->sampleRate();
     m_output = std::move(output);
     m_name = std::move(name);

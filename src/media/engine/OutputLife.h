@@ -27,7 +27,8 @@ public:
     OutputLife(const EngineConfig& config, Mixer& mixer, WakeSignal& wake);
 
     // Opens the output: the one EngineConfig names, or with `tryDevice` false (or when that fails) the
-    // paced stand-in. A reopened output asks for the rate it had.
+    // paced stand-in. A reopened output asks for the rate it had. When not even the stand-in's thread
+    // starts, the output stays closed (isOpen() false) and rate() is the one asked for.
     void open(bool tryDevice = true);
     // Opens the output again if it has closed for silence.
     void ensureOpen();

@@ -7,6 +7,7 @@
 #include "media/mix/Mixer.h"
 #include "media/mp3/Mp3Voice.h"
 #include "media/system/ThreadPolicy.h"
+#include "media/system/ThreadStart.h"
 
 #include <algorithm>
 #include <new>
@@ -44,7 +45,21 @@ void reportUnread(const std::string& path, int error, std::string why)
 Worker::Worker(EngineConfig config, Mixer& mixer) : m_config(std::move(config)), m_mixer(mixer)
 {
     if (m_config.soundfont.empty()) m_config.soundfont = defaultSoundfontPath();
-    m_thread = std::thread(&Worker::run, this);
+    startRunning();
+}
+
+bool Worker::startRunning()
+{
+    if (m_stopping.load()) return m_thread.joinable();  // shut down: no worker is started again
+    if (!m_thread.joinable()) m_thread = startThread(m_config.startThread, ThreadRole::Worker, [this] { run(); });
+    return m_thread.joinable();
+}
+
+void Worker::submit(PlayRequest request)
+{
+    // Without its thread the engine is silent: the play fails at once, and the next one tries again.
+    if (!startRunning()) return fail(request, DeviceNotReady);
+    m_requests.submit(std::move(request));
 }
 
 Worker::~Worker()
@@ -63,6 +78,7 @@ void Worker::requestStop()
 bool Worker::stop(std::chrono::milliseconds limit)
 {
     requestStop();
+    if (!m_thread.joinable()) return true;  // it never started: nothing to wait for
     if (!m_rounds.waitFinished(limit)) return false;
     if (m_thread.joinable()) m_thread.join();
     return true;
@@ -187,8 +203,9 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
     request.midi = *info;
     m_output.ensureOpen();  // now, so that it is running by the time the soundfont has loaded
     if (!m_midi.covers(info->programs)) {
-        m_midi.wait(std::move(boxed));
-        return false;
+        if (m_midi.wait(boxed)) return false;
+        fail(request, DeviceNotReady);  // no loading thread: this song is silent
+        return true;
     }
     startMidi(request);
     return true;
@@ -224,6 +241,12 @@ void Worker::startMidi(PlayRequest& request)
 void Worker::deliver(std::unique_ptr<Voice> voice)
 {
     m_output.ensureOpen();  // a play that fails before this point leaves a closed output closed
+    if (!m_output.isOpen()) {
+        // No output could start (no thread to be had): this play is silent, the next one tries again.
+        voice->control().error.store(DeviceNotReady);
+        voice->control().status.store(PlaybackStatus::Failed, std::memory_order_release);
+        return recycle(std::move(voice));
+    }
     report(SoundEventKind::Played, voice->control().path);
     ++m_outstanding;
     if (m_overflow.empty() && m_mixer.submit(voice)) return;

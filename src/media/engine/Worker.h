@@ -34,8 +34,10 @@ public:
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    // Queues a play without taking a lock (RequestQueue::submit). Thread-safety: the user-interface thread.
-    void submit(PlayRequest request) { m_requests.submit(std::move(request)); }
+    // Queues a play without taking a lock (RequestQueue::submit). When the worker's thread could not
+    // start, it tries again first, and fails the play (DeviceNotReady) if it still cannot. Thread-safety:
+    // the user-interface thread.
+    void submit(PlayRequest request);
 
     // Ends the output's hold (EngineConfig::outputHold). Thread-safety: any thread.
     void openOutputNow() { m_openSoon.release(); }
@@ -60,6 +62,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Starts the thread unless it runs; false when none can be had. The owning thread.
+    bool startRunning();
     void run();
     void serve();
     void serveRound();
@@ -88,7 +92,7 @@ private:
     std::vector<std::unique_ptr<Voice>> m_overflow;  // voices waiting for room in the mixer's queue
     std::size_t m_outstanding = 0;                   // voices handed to the mixer and not yet handed back
 
-    std::thread m_thread;  // last: it starts once everything above exists
+    std::thread m_thread;  // last: it starts once everything above exists; empty while none could start
 };
 
 }  // namespace media

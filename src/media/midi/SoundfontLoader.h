@@ -2,6 +2,7 @@
 // The loading thread: loads the soundfont, or the part of it a song needs, into a synthesizer pool when
 // asked, so that no other play waits for it, and wakes the worker when it has.
 
+#include "media/system/ThreadStart.h"
 #include "media/system/WakeSignal.h"
 
 #include <atomic>
@@ -14,11 +15,11 @@ class SynthPool;
 
 class SoundfontLoader {
 public:
-    // Starts the thread. Unless `delay` is EngineConfig::kNever (wait for a MIDI play), the soundfont loads
-    // after `delay` even when no MIDI play has asked for it yet. `stopping` ends its loop; `loaded` is posted
-    // after each load that let MIDI plays go.
+    // Starts the thread through `starter`. Unless `delay` is EngineConfig::kNever (wait for a MIDI play),
+    // the soundfont loads after `delay` even when no MIDI play has asked for it yet. `stopping` ends its
+    // loop; `loaded` is posted after each load that let MIDI plays go.
     SoundfontLoader(SynthPool& pool, std::chrono::milliseconds delay, const std::atomic<bool>& stopping,
-                    WakeSignal& loaded);
+                    WakeSignal& loaded, const ThreadStarter& starter = {});
     // Wakes the thread (after `stopping` was set, for good) and waits for it.
     ~SoundfontLoader();
     SoundfontLoader(const SoundfontLoader&) = delete;
@@ -26,6 +27,8 @@ public:
 
     // Asks for the next load now. Thread-safety: any thread.
     void ask() { m_soon.release(); }
+    // Whether its thread runs: false when none could be had, and nothing will load.
+    bool running() const { return m_thread.joinable(); }
 
 private:
     void run(std::chrono::milliseconds delay);

@@ -1,12 +1,17 @@
 #include "media/midi/SynthPool.h"
 
-#include "media/system/SoundLog.h"
 #include "media/midi/FluidSynthLibrary.h"
+#include "media/system/AddressSpace.h"
+#include "media/system/SoundLog.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <new>
+#include <system_error>
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -40,6 +45,37 @@ void reportNotLoaded(const std::string& path, const std::string& indexReason)
     std::string detail = "FluidSynth could not load it";
     if (!indexReason.empty()) detail += " (" + indexReason + ")";
     reportSoundfont(SoundEventKind::SoundfontRefused, path, std::move(detail));
+}
+
+// What FluidSynth allocates, with room to spare, measured with version 2.3 at 48 kHz: a synthesizer that
+// plays (its voices and effects) about 4 MB, one that only keeps soundfonts about 1 MB; a soundfont its
+// sample data and some 25 times its preset data (zones and generators, about 3 KB for each zone).
+constexpr std::uint64_t kPlayerBytes = std::uint64_t{8} << 20;
+constexpr std::uint64_t kKeeperBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t kPresetDataFactor = 40;
+constexpr std::uint64_t kLoadSlack = std::uint64_t{1} << 20;
+
+std::uint64_t loadBytes(std::uint64_t sampleBytes, std::uint64_t presetBytes)
+{
+    return (sampleBytes + kPresetDataFactor * presetBytes) / 2 * 3 + kLoadSlack;
+}
+
+// FluidSynth, and glib under it (the first synthesizer sets up libinstpatch, whose g_malloc aborts on
+// failure), die of some failed allocations: what they will need must be there before they start.
+void needMemory(std::uint64_t bytes)
+{
+    if (!canMap(bytes)) throw std::bad_alloc();
+}
+
+// glibc gives a thread its own heap at its first allocation and, while it cannot (no room left for the
+// heap's reserve), maps a page for each allocation: FluidSynth's thousands of small ones would then need
+// many times what is reckoned above.
+void needOwnHeap()
+{
+    void* const probe = std::malloc(1);
+    const bool own = probe != nullptr && malloc_usable_size(probe) < 1024;
+    std::free(probe);
+    if (!own) throw std::bad_alloc();
 }
 
 ProgramSet withFirstProgram(ProgramSet programs)
@@ -81,6 +117,11 @@ void SynthPool::keep(_fluid_sfont_t* soundfont, const ProgramSet& programs)
 
 bool SynthPool::bringWhole()
 {
+    std::error_code error;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(m_soundfont, error);
+    // Without an index the preset data's share is unknown: twice the file covers a General MIDI one (the
+    // whole of a 6 MB soundfont takes 11 MB).
+    if (!error) needMemory(2 * fileBytes + kLoadSlack);
     _fluid_sfont_t* whole = m_keeper->load(m_soundfont);
     if (whole == nullptr) return false;
     m_index.reset();  // nothing is left to take apart
@@ -98,6 +139,7 @@ bool SynthPool::bring(ProgramSet programs)
         keep(nullptr, programs);  // a program with no preset needs none: its songs fall back as with the whole file
         return true;
     }
+    needMemory(loadBytes(part.sampleBytes(), part.size() - part.sampleBytes()));
     if (_fluid_sfont_t* soundfont = m_keeper->load(part)) {
         keep(soundfont, programs);
         return true;
@@ -136,6 +178,7 @@ bool SynthPool::load(bool evenUnwanted)
         m_loading = true;
     }
     try {
+        needOwnHeap();
         if (first) {
             loadFirst(wanted);
         } else if (!bring(wanted)) {
@@ -167,10 +210,14 @@ void SynthPool::loadFirst(ProgramSet wanted)
         m_state.store(State::Failed, std::memory_order_release);
         return;
     }
+    // FluidSynth and the libraries under it are mapped first (tens of megabytes), so that the check sees
+    // what is left after them; without the library no synthesizer is made and MIDI stays silent.
+    static_cast<void>(fluidSynth());
+    needMemory(kKeeperBytes);
     m_keeper = Synth::createKeeper(m_sampleRate);
     const bool loaded = m_keeper && (m_index ? bring(wanted) : bringWhole());
     std::vector<std::unique_ptr<Synth>> made;
-    while (loaded && made.size() < m_initialSize) {
+    while (loaded && made.size() < m_initialSize && canMap(kPlayerBytes)) {
         std::unique_ptr<Synth> synth = Synth::createEmpty(m_sampleRate);
         if (!synth || !lendAll(*synth)) break;
         made.push_back(std::move(synth));
@@ -247,6 +294,7 @@ std::unique_ptr<Synth> SynthPool::acquire()
         }
     }
     if (!synth) {
+        if (!canMap(kPlayerBytes)) return nullptr;  // no memory for another: this song stays silent
         synth = Synth::createEmpty(m_sampleRate);
         if (!synth) return nullptr;
         const std::lock_guard lock(m_mutex);

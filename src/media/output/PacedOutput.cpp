@@ -7,11 +7,11 @@
 
 namespace media {
 
-void PacedOutput::start(Mixer& mixer)
+bool PacedOutput::start(Mixer& mixer)
 {
-    if (m_thread.joinable()) return;
+    if (m_thread.joinable()) return true;
     m_running.store(true);
-    m_thread = std::thread([this, &mixer] {
+    m_thread = startThread(m_starter, ThreadRole::PacedOutput, [this, &mixer] {
         constexpr std::size_t kFrames = Mixer::kBlockFrames;
         std::array<float, 2 * kFrames> buffer{};
         const auto period = std::chrono::duration<double>(static_cast<double>(kFrames) / m_sampleRate);
@@ -22,6 +22,7 @@ void PacedOutput::start(Mixer& mixer)
             std::this_thread::sleep_until(due);
         }
     });
+    return m_thread.joinable();
 }
 
 void PacedOutput::stop()

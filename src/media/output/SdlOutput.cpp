@@ -12,9 +12,11 @@
 namespace media {
 namespace {
 
-constexpr Uint16 kDeviceFrames = 1024;
-// How long a running device may go without pulling the mix before it counts as lost: a hundred times its
-// buffer's length.
+// The device's block: a play reaches the mix within one of them (10.7 ms at 48 kHz). It is the mixer's
+// own block, so each callback renders exactly one.
+constexpr Uint16 kDeviceFrames = 512;
+// How long a running device may go without pulling the mix before it counts as lost: about two hundred
+// times its buffer's length.
 constexpr auto kStall = std::chrono::seconds(2);
 
 void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -100,12 +102,13 @@ void SdlOutput::feed(void* self, unsigned char* stream, int bytes)
     output.m_pulls.fetch_add(1, std::memory_order_relaxed);
 }
 
-void SdlOutput::start(Mixer& mixer)
+bool SdlOutput::start(Mixer& mixer)
 {
-    if (m_device == 0) return;
+    if (m_device == 0) return false;
     m_mixer = &mixer;
     m_pullsSeenAt = std::chrono::steady_clock::now();
-    m_sdl.SDL_PauseAudioDevice(m_device, 0);
+    m_sdl.SDL_PauseAudioDevice(m_device, 0);  // the audio thread runs since the open
+    return true;
 }
 
 bool SdlOutput::lost()

@@ -28,7 +28,7 @@ public:
     SdlOutput& operator=(const SdlOutput&) = delete;
 
     int sampleRate() const override { return m_sampleRate; }
-    void start(Mixer& mixer) override;
+    bool start(Mixer& mixer) override;
     void stop() override;
     // SDL reports the device stopped (its sound server went away: SDL then calls us no more), or nothing
     // has pulled the mix for a while although the device runs.
