@@ -48,8 +48,9 @@ bus_has() {
 
 start_a11y_bus() {
   # Started from a subshell, so it is no child of this one (the common cleanup waits for every child).
+  # Its settings (whether accessibility is on, which a screen reader switches) live in its memory only.
   (
-    "$A11Y_LAUNCHER" --launch-immediately "$@" >"$E2E_ARTIFACTS/at-spi-bus-launcher.log" 2>&1 </dev/null &
+    GSETTINGS_BACKEND=memory "$A11Y_LAUNCHER" --launch-immediately "$@" >"$E2E_ARTIFACTS/at-spi-bus-launcher.log" 2>&1 </dev/null &
     echo $! >"$BUS_DIR/launcher.pid"
   )
   LAUNCHER_PID=$(cat "$BUS_DIR/launcher.pid")
@@ -86,4 +87,70 @@ descendants() {
     echo "$child"
     descendants "$child"
   done
+}
+
+# ---- the screen reader ----------------------------------------------------------------------------------
+
+SPEECH_DIR=$E2E_TMP/speech
+SPEECH_PID=
+ORCA_PID=
+
+# Fails unless Orca and its speech server can be had (scripts/setup installs them).
+expect_screen_reader_installed() {
+  command -v speech-dispatcher >/dev/null || fail "speech-dispatcher is missing (scripts/setup installs it)"
+  /usr/bin/python3 -c 'import speechd, pyatspi' 2>/dev/null ||
+    fail "python3-speechd or python3-pyatspi is missing (scripts/setup installs them)"
+}
+
+# Starts speech-dispatcher with a configuration, socket and module folder of its own, its one output
+# module writing every utterance to FILE, one a line. Exports SPEECHD_ADDRESS for its clients.
+start_speech() {
+  local file=$1
+  mkdir -p "$SPEECH_DIR/config/modules" "$SPEECH_DIR/modules" "$SPEECH_DIR/log"
+  install -m 0755 "$E2E_LIB_DIR/speech_to_file.py" "$SPEECH_DIR/modules/sd_file"
+  printf 'SpeechFile "%s"\n' "$file" >"$SPEECH_DIR/config/modules/file.conf"
+  # The symbol tables of the system's own configuration stay: they shape the text as any synthesiser
+  # is given it.
+  cat >"$SPEECH_DIR/config/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$SPEECH_DIR/log"
+DefaultVolume 100
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+AddModule "file" "$SPEECH_DIR/modules/sd_file" "$SPEECH_DIR/config/modules/file.conf"
+DefaultModule "file"
+EOF
+  : >"$file"
+  speech-dispatcher --run-single --timeout 0 --config-dir "$SPEECH_DIR/config" \
+    --module-dir "$SPEECH_DIR/modules" --communication-method unix_socket --socket-path "$SPEECH_DIR/socket" \
+    --pid-file "$SPEECH_DIR/pid" --log-dir "$SPEECH_DIR/log" >"$E2E_ARTIFACTS/speech-dispatcher.log" 2>&1 &
+  SPEECH_PID=$!
+  export SPEECHD_ADDRESS=unix_socket:$SPEECH_DIR/socket
+  poll test -S "$SPEECH_DIR/socket" || fail "speech-dispatcher did not open its socket"
+}
+
+# Starts Orca on this session with a settings folder of its own (and its debug log among the artefacts).
+# Orca refuses to start while another Orca of the same user runs, which it asks pgrep about: on its PATH a
+# pgrep goes first that answers for this test's own processes only, so another desktop's Orca (or another
+# test's) neither stops this one nor is stopped by it.
+start_orca() {
+  local prefs=$E2E_TMP/orca
+  mkdir -p "$prefs" "$E2E_TMP/orca-bin"
+  cat >"$E2E_TMP/orca-bin/pgrep" <<EOF
+#!/bin/sh
+for pid in \$(/usr/bin/pgrep "\$@"); do
+  grep -qzxF "E2E_RUN_MARK=$E2E_RUN_MARK" /proc/\$pid/environ 2>/dev/null && echo "\$pid"
+done
+exit 0
+EOF
+  chmod 0755 "$E2E_TMP/orca-bin/pgrep"
+  env PATH="$E2E_TMP/orca-bin:$PATH" GSETTINGS_BACKEND=memory XDG_CONFIG_HOME="$HOME/.config" \
+    XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache" \
+    orca --user-prefs "$prefs" --debug-file "$E2E_ARTIFACTS/orca-debug.txt" >"$E2E_ARTIFACTS/orca.log" 2>&1 &
+  ORCA_PID=$!
 }
