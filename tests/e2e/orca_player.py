@@ -320,7 +320,7 @@ class Player:
         side = 0 if outcome == "cpu" else 1
         name = CPU if side == 0 else PLAYER
         if self.score[side] == 4:
-            self.speech.wait_since(self.judged_at, f"リーチ of {name}", lambda line: norm("リーチ") in norm(line) and norm(name) in norm(line))
+            self.speech.wait_since(self.judged_at, f"リーチ of {name}", saying(f"{name} リーチ"))
             self.heard["reach"].append(name)
         if self.score[side] == 5:
             result = "ＣＰＵの勝ち" if side == 0 else "私の勝ち"
