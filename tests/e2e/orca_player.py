@@ -72,6 +72,8 @@ class Speech:
         self.lines = []
         self.next = 0
         self.log = log
+        self.last_focus = None  # the element last spoken as focused, as norm() gives its name
+        self.last_focus_at = -1  # and the index of that utterance
 
     def pump(self):
         chunk = self.file.read()
@@ -81,6 +83,8 @@ class Speech:
             for line in complete:
                 self.lines.append(line)
                 self.log(f"heard: {line}")
+                if focused(line):
+                    self.last_focus, self.last_focus_at = focused(line), len(self.lines) - 1
 
     def wait(self, what, test, timeout=TIMEOUT):
         """The first utterance from the cursor on for which test(line) holds; the cursor moves past it."""
@@ -114,6 +118,34 @@ class Speech:
                 raise Failure(f"did not hear {what} within {timeout:.0f} s (last heard: {recent})")
             time.sleep(0.02)
 
+    def wait_focus(self, what, test, timeout=TIMEOUT, grace=1.5, since=None):
+        """test(name) of the element spoken as focused from the cursor on, or from utterance `since` on
+        when that is given (a focus spoken just before what the cursor waited for). A reader says nothing
+        when the focus comes back to the element it last spoke (its focus never left it, as when a hidden
+        element is shown again): after `grace` seconds with no other focus spoken, the last one spoken
+        stands."""
+        start = time.monotonic()
+        if since is not None and self.last_focus_at >= since and test(self.last_focus):
+            return test(self.last_focus)
+        while True:
+            self.pump()
+            while self.next < len(self.lines):
+                line = self.lines[self.next]
+                self.next += 1
+                name = focused(line)
+                value = name and test(name)
+                if value:
+                    return value
+            if time.monotonic() - start > grace and self.last_focus:
+                value = test(self.last_focus)
+                if value:
+                    self.log(f"the focus is still where it was last spoken: {self.last_focus}")
+                    return value
+            if time.monotonic() - start > timeout:
+                recent = " | ".join(self.lines[-8:])
+                raise Failure(f"did not hear {what} within {timeout:.0f} s (last heard: {recent})")
+            time.sleep(0.02)
+
     def settle(self, seconds):
         """Listens for `seconds`; the utterances heard meanwhile, the cursor left where it was."""
         end = time.monotonic() + seconds
@@ -134,14 +166,15 @@ def focused(line):
 
 
 def focus_on(name):
+    """A test of a focused element's name (as focused() gives it) for the element called `name`."""
     # A name with symbols in it ("↑Stop↓") may have them spoken as words: its letters are what tell.
     if any(unicodedata.category(c)[0] == "S" for c in name):
-        return lambda line: norm(name) in (focused(line) or "") and line
-    return lambda line: focused(line) == norm(name) and line
+        return lambda focus: norm(name) in focus
+    return lambda focus: focus == norm(name)
 
 
-def focus_on_hand(line):
-    return NORM_HANDS.get(focused(line) or "")
+def focus_on_hand(focus):
+    return NORM_HANDS.get(focus)
 
 
 def saying(text):
@@ -236,13 +269,13 @@ class Player:
         self.judged_at = 0
 
     def open_normal(self):
-        self.speech.wait("普通 spoken as focused", focus_on("普通"))
+        self.speech.wait_focus("普通 spoken as focused", focus_on("普通"))
         key(self.log, "Return", "普通 has the focus")
-        self.speech.wait("勝　負 spoken as focused", focus_on("勝　負"))
+        self.speech.wait_focus("勝　負 spoken as focused", focus_on("勝　負"))
         key(self.log, "Return", "勝　負 has the focus")
 
     def pick_hand(self):
-        current = self.speech.wait("a hand spoken as focused", focus_on_hand)
+        current = self.speech.wait_focus("a hand spoken as focused", focus_on_hand)
         want = self.rng.choice(HANDS)
         moves = 0
         while current != want:
@@ -250,12 +283,13 @@ class Player:
             if moves > 6:
                 raise Failure(f"the arrow keys did not bring the focus from {current} to {want}")
             key(self.log, "Right", f"{current} has the focus, {want} is wanted")
-            current = self.speech.wait("the next hand spoken as focused", focus_on_hand, timeout=5)
+            current = self.speech.wait_focus("the next hand spoken as focused", lambda f: f != norm(current) and
+                                             focus_on_hand(f), timeout=5)
         key(self.log, "Return", f"{want} has the focus")
         return want
 
-    def stop(self, name, cue_hand=None):
-        self.speech.wait(f"{name} spoken as focused", focus_on(name))
+    def stop(self, name, since, cue_hand=None):
+        self.speech.wait_focus(f"{name} spoken as focused", focus_on(name), since=since)
         if cue_hand:
             if not self.ear.wait_cue(cue_hand, timeout=10):
                 raise Failure(f"the cue of {cue_hand} was not heard in 10 s of roulette")
@@ -295,9 +329,9 @@ class Player:
                              + (f", which beats the computer's {cpu_seen}" if cpu_seen else
                                 " (the computer's hand was not spoken before the stop)"))
                     self.cue_round_done = True
-                self.stop("Stop", cue_hand)
+                self.stop("Stop", start, cue_hand)
             else:
-                self.stop("↑Stop↓")
+                self.stop("↑Stop↓", start)
             cpu, mine = self.speech.wait("both hands", both_hands)
             self.judged_at = self.speech.next
             self.heard["hands"] += 1
@@ -348,7 +382,7 @@ class Player:
             self.log(f"score: {CPU} {self.score[0]} 対 {self.score[1]} {PLAYER}")
             if self.reach_and_result(outcome, before):
                 return
-            self.speech.wait("勝　負 spoken as focused", focus_on("勝　負"))
+            self.speech.wait_focus("勝　負 spoken as focused", focus_on("勝　負"))
             key(self.log, "Return", "勝　負 has the focus again")
         raise Failure("the match did not end in 40 rounds")
 
