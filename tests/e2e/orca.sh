@@ -18,10 +18,76 @@ step "the buses, the speech server and the screen reader are installed"
 expect_buses_installed
 expect_screen_reader_installed
 
-step "Orca starts on a private session and speaks into a file"
 start_x
 start_session_bus
 start_a11y_bus
+
+# ---- without assistive technology: the keys do what they do today ----------------------------------
+
+# The roulette's cues as the game's sound pack makes them, where it makes them, with their pitches (low
+# グー, middle チョキ, high パー) for the ear that stops one round on them.
+CUES=()
+if compgen -G "$E2E_PACK_SOUNDS/cue_*.mp3" >/dev/null; then
+  CUES=("$E2E_PACK_SOUNDS"/cue_*.mp3)
+  CUE_TONES="グー:330 チョキ:554.4 パー:932.3"
+else
+  echo "e2e: note: the sound pack has no roulette cues: no round is stopped on a cue"
+fi
+BOX_TEISI="5610 8010 1425 705"
+stop_shown() { covered "$1" "$BOX_TEISI" 50; }
+stop_hidden() { bare "$1" "$BOX_TEISI"; }
+
+step "without a screen reader the keys pick no hand, the focus is as it was, and no roulette sounds a cue"
+mkdir "$E2E_TMP/quiet"
+cd "$E2E_TMP/quiet"
+# Only the cues: any sound in the capture is one.
+[ ${#CUES[@]} -eq 0 ] || cp "${CUES[@]}" .
+start_game
+expect_title
+key_in "$TITLE" Return
+NORMAL=$(find_window tamaroku "$NORMAL_SIZE") || fail "Return on 普通 opened no Normal screen"
+key_in "$NORMAL" Return
+ROUNDS=1
+await_count_in
+# The focus fell from the start button to the homepage button, as it always did: Return there opens the
+# homepage and picks no hand, and the arrow keys do nothing.
+for name in Right Left Down Up Return; do xdotool key "$name"; done
+poll test -s "$E2E_OPENER_LOG" || fail "Return did not open the homepage from the button the focus fell to"
+# Nothing else may happen: only a wait can show it.
+sleep 1.5
+file=$(shot "$NORMAL" quiet-keys)
+hands_shown "$file" && displays_blank "$file" || fail "a key picked a hand without a screen reader"
+[ "$(wc -l <"$E2E_OPENER_LOG")" = 1 ] || fail "the homepage opened more than once: $(cat "$E2E_OPENER_LOG")"
+ROUND_BEFORE=$file
+for round in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  click_twips "$NORMAL" ${BOX_HANDS[round % 3]}
+  file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" hands_hidden) || fail "the click picked no hand"
+  file=$(grab_until "$NORMAL" judged) || fail "no judgement came after the click"
+  displays_blank "$file" || break
+  await_count_in
+done
+file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" go_shown) || fail "the start button did not come back after the point"
+click_twips "$NORMAL" $BOX_GO
+file=$(grab_until "$NORMAL" stop_shown) || fail "the late-play roulette did not start"
+keep "$file" quiet-roulette
+# Six steps of the roulette; with nothing to play the output may even close, so time is the clock's.
+sleep 1.5
+for tone in ${CUE_TONES:-}; do
+  expect_silent "${tone#*:}" 0 end "the cue of ${tone%%:*} without a screen reader"
+done
+file=$(grab "$NORMAL") || fail "no screenshot of the roulette"
+stop_shown "$file" || fail "the roulette stopped by itself"
+xdotool mousemove --window "$NORMAL" $(((5610 + 1425 / 2) / 15)) $(((8010 + 705 / 2) / 15)) mousedown 1 mouseup 1
+file=$(POLL_TIMEOUT=5 grab_until "$NORMAL" stop_hidden) || fail "the mouse press did not stop the roulette"
+close_window "$NORMAL"
+expect_title
+close_window "$TITLE"
+wait_exit
+[ "$GAME_STATUS" = 0 ] || fail "the game without a screen reader exited with $GAME_STATUS"
+
+# ---- with the screen reader -------------------------------------------------------------------------------
+
+step "Orca starts on the private session and speaks into a file"
 start_speech "$SPOKEN"
 start_orca
 poll grep -q . "$SPOKEN" || fail "Orca spoke nothing as it started (see $E2E_ARTIFACTS/orca.log)"
@@ -30,6 +96,8 @@ step "the game starts with the screen reader on and its title takes the focus"
 mkdir "$E2E_TMP/play"
 cd "$E2E_TMP/play"
 copy_sounds "$E2E_TMP/play"
+[ ${#CUES[@]} -eq 0 ] || cp "${CUES[@]}" .
+export E2E_CUE_TONES=${CUE_TONES:-}
 start_game
 expect_title
 find_registry
