@@ -57,6 +57,17 @@ start_a11y_bus() {
   poll bus_has org.a11y.Bus || fail "the accessibility bus launcher did not take its name"
 }
 
+# What the bus tells programs about assistive technology: "IsEnabled=… ScreenReaderEnabled=…".
+a11y_status() {
+  local name value out=
+  for name in IsEnabled ScreenReaderEnabled; do
+    value=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.freedesktop.DBus.Properties.Get string:org.a11y.Status "string:$name" 2>/dev/null | awk '{ print $NF }')
+    out+="$name=${value:-?} "
+  done
+  echo "${out% }"
+}
+
 # The registry's process: the one on the accessibility bus that owns the registry's name.
 registry_pid() {
   local a11y_bus

@@ -38,6 +38,7 @@ stop_shown() { covered "$1" "$BOX_TEISI" 50; }
 stop_hidden() { bare "$1" "$BOX_TEISI"; }
 
 step "without a screen reader the arrow keys pick no hand, and no roulette sounds a cue"
+echo "e2e: the accessibility bus says $(a11y_status)"
 mkdir "$E2E_TMP/quiet"
 cd "$E2E_TMP/quiet"
 # Only the cues: any sound in the capture is one.
