@@ -101,6 +101,10 @@ export E2E_CUE_TONES=${CUE_TONES:-}
 start_game
 expect_title
 find_registry
+# The title is on the accessibility bus (its tree is kept) before it takes the focus, so the reader can
+# meet it there.
+"$PYTHON" "$E2E_LIB_DIR/atspi_client.py" "$GAME_PID" tree 普通 "$E2E_ARTIFACTS/tree-title.txt" ||
+  fail "the game's title did not reach the accessibility bus"
 # As a desktop gives a program it starts the focus; every later window must take it by itself.
 timeout 5 xdotool windowfocus --sync "$TITLE" 2>/dev/null || xdotool windowfocus "$TITLE"
 
