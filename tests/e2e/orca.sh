@@ -37,7 +37,7 @@ BOX_TEISI="5610 8010 1425 705"
 stop_shown() { covered "$1" "$BOX_TEISI" 50; }
 stop_hidden() { bare "$1" "$BOX_TEISI"; }
 
-step "without a screen reader the arrow keys pick no hand, and no roulette sounds a cue"
+step "without a screen reader the keys pick no hand, the focus is as it was, and no roulette sounds a cue"
 echo "e2e: the accessibility bus says $(a11y_status)"
 mkdir "$E2E_TMP/quiet"
 cd "$E2E_TMP/quiet"
@@ -50,14 +50,15 @@ NORMAL=$(find_window tamaroku "$NORMAL_SIZE") || fail "Return on 普通 opened n
 key_in "$NORMAL" Return
 ROUNDS=1
 await_count_in
-# The hands never take the focus, so the keys that move among them with a screen reader do nothing. (Where
-# the focus falls when the start button hides differs between Qt 6.4 and 6.8, so Return, which would press
-# that button, is left out.)
-for name in Right Left Down Up Right; do xdotool key "$name"; done
-# Nothing may happen: only a wait can show it.
+# The hands never take the focus: the focus fell from the start button to the homepage button, as it
+# always did, so Return opens the homepage and picks no hand, and the arrow keys do nothing.
+for name in Right Left Down Up Return; do xdotool key "$name"; done
+poll test -s "$E2E_OPENER_LOG" || fail "Return did not open the homepage from the button the focus fell to"
+# Nothing else may happen: only a wait can show it.
 sleep 1.5
 file=$(shot "$NORMAL" quiet-keys)
 hands_shown "$file" && displays_blank "$file" || fail "a key picked a hand without a screen reader"
+[ "$(wc -l <"$E2E_OPENER_LOG")" = 1 ] || fail "the homepage opened more than once: $(cat "$E2E_OPENER_LOG")"
 ROUND_BEFORE=$file
 for round in 1 2 3 4 5 6 7 8 9 10 11 12; do
   click_twips "$NORMAL" ${BOX_HANDS[round % 3]}
