@@ -350,7 +350,7 @@ class Player:
             self.heard["outcomes"] += 1
             return outcome
 
-    def reach_and_result(self, outcome, before):
+    def reach_and_result(self, outcome):
         side = 0 if outcome == "cpu" else 1
         name = CPU if side == 0 else PLAYER
         if self.score[side] == 4:
@@ -377,10 +377,9 @@ class Player:
         self.open_normal()
         for number in range(1, 40):
             self.speech.wait("the count-in", saying("じゃん"))
-            before = list(self.score)
             outcome = self.play_round(number)
             self.log(f"score: {CPU} {self.score[0]} 対 {self.score[1]} {PLAYER}")
-            if self.reach_and_result(outcome, before):
+            if self.reach_and_result(outcome):
                 return
             self.speech.wait_focus("勝　負 spoken as focused", focus_on("勝　負"))
             key(self.log, "Return", "勝　負 has the focus again")
@@ -408,6 +407,9 @@ def main(argv):
         f"modes {' '.join(heard['modes'])}; reach {' '.join(heard['reach']) or 'none'}")
     if "あとだしモード" not in heard["modes"] or "タイミングモード" not in heard["modes"]:
         log("FAILED: the match passed no late-play or no timing round")
+        return 1
+    if tones and not player.cue_round_done:
+        log("FAILED: no late-play round was stopped on a cue")
         return 1
     return 0
 
