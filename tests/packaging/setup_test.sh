@@ -2,8 +2,11 @@
 # scripts/setup installs the packages of a purpose and the purposes before it, with the running release's
 # names (and trixie's on a release it does not know, which it says), and never removes anything: an
 # optional package whose install would remove one is left out with the reason, any other conflict stops
-# it before apt installs a thing, and apt itself is told --no-remove. apt-get and dpkg-query are stand-ins
-# here that answer from the case's tables and log what they were asked.
+# it before apt installs a thing, and apt itself is told --no-remove. Of alternatives it takes the one
+# that fits what is installed; it names its plan before sudo, and without sudo's rights hands over the
+# command. apt-get, apt-cache, dpkg-query, sudo and id are stand-ins here that answer from the case's
+# tables and log what they were asked. Then scripts/play: the display checked first, its arguments passed
+# to the game, and, as root in another user's checkout, the build made as that user.
 # usage: setup_test.sh SOURCE_DIR
 set -euo pipefail
 SETUP=$1/scripts/setup
@@ -276,6 +279,87 @@ grep -q "^sudo apt-get install -y" "$CASE/sudo.log" || fail "sudo with rights: n
 FAKE_UID=0 run_case root play "" ""
 [ "$STATUS" = 0 ] && [ "$(installs)" = "compiler runtime-old" ] || fail "as root: status $STATUS: $OUT"
 [ ! -e "$CASE/sudo.log" ] || fail "as root, sudo was asked: $(cat "$CASE/sudo.log")"
+
+# --- scripts/play: the display first, the arguments passed on, and who builds -------------------------
+# A checkout of scripts/play alone, with stand-ins for the setup, CMake and the game that log who ran them.
+PLAY=$SCRATCH/checkout
+PLAY_BIN=$SCRATCH/play-bin
+mkdir -p "$PLAY/scripts" "$PLAY_BIN"
+cp "$1/scripts/play" "$PLAY/scripts/play"
+PLAY_LOG=$SCRATCH/play.log
+cat >"$PLAY/scripts/setup" <<FAKE
+#!/usr/bin/env bash
+echo "setup \$(id -u) \$*" >>"$PLAY_LOG"
+FAKE
+cat >"$PLAY_BIN/game" <<FAKE
+#!/usr/bin/env bash
+{ printf 'game %s' "\$(id -u)"; printf ' <%s>' "\$@"; echo; } >>"$PLAY_LOG"
+FAKE
+cat >"$PLAY_BIN/cmake" <<FAKE
+#!/usr/bin/env bash
+echo "cmake \$(id -u) \$1" >>"$PLAY_LOG"
+if [ "\$1" = --build ]; then
+  mkdir -p build/sounds
+  cp "$PLAY_BIN/game" build/tamaroku
+else
+  mkdir -p build
+  touch build/CMakeCache.txt
+fi
+FAKE
+chmod +x "$PLAY/scripts/"* "$PLAY_BIN"/*
+run_play() { # ENV-SETTINGS... -- ARGS...: sets STATUS, OUT
+  local settings=()
+  while [ "$1" != -- ]; do settings+=("$1"); shift; done
+  shift
+  : >"$PLAY_LOG"
+  STATUS=0
+  OUT=$(cd "$PLAY" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$PLAY_BIN:$PATH" "${settings[@]}" \
+    scripts/play "$@" 2>&1 </dev/null) || STATUS=$?
+}
+
+run_play -- 
+[ "$STATUS" = 1 ] || fail "play with no display: status $STATUS"
+[ "$OUT" = "tamaroku: cannot connect to a display (DISPLAY is not set, WAYLAND_DISPLAY is not set)" ] ||
+  fail "play with no display said: $OUT"
+[ ! -s "$PLAY_LOG" ] || fail "play with no display still ran: $(cat "$PLAY_LOG")"
+run_play DISPLAY= -- 
+grep -qF '(DISPLAY is "", WAYLAND_DISPLAY is not set)' <<<"$OUT" || fail "play with an empty DISPLAY said: $OUT"
+
+# A platform given (or a display) needs no check; the arguments reach the game as they were given.
+for settings in "DISPLAY=:99" "WAYLAND_DISPLAY=wayland-9" "QT_QPA_PLATFORM=offscreen"; do
+  run_play "$settings" -- -style fusion "two words" 'ス ペ'
+  [ "$STATUS" = 0 ] || fail "play with $settings: status $STATUS: $OUT"
+  grep -qxF "game $(id -u) <-style> <fusion> <two words> <ス ペ>" "$PLAY_LOG" ||
+    fail "play with $settings did not pass the arguments: $(cat "$PLAY_LOG")"
+done
+run_play -- -platform offscreen
+grep -qxF "game $(id -u) <-platform> <offscreen>" "$PLAY_LOG" || fail "play -platform offscreen: $OUT $(cat "$PLAY_LOG")"
+rm -rf "$PLAY/build"
+
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && getent passwd 65534 >/dev/null; then
+  # As root in nobody's checkout: installed as root, built and played as nobody; nothing left as root's.
+  chmod 0755 "$SCRATCH"
+  chown -R 65534:65534 "$PLAY"
+  : >"$PLAY_LOG"
+  chmod 0666 "$PLAY_LOG"
+  run_play QT_QPA_PLATFORM=offscreen -- --x
+  [ "$STATUS" = 0 ] || fail "root in another's checkout: status $STATUS: $OUT"
+  [ "$(cut -d' ' -f1,2 "$PLAY_LOG" | paste -sd,)" = "setup 0,cmake 65534,cmake 65534,game 65534" ] ||
+    fail "root in another's checkout ran as: $(cat "$PLAY_LOG")"
+  left=$(find "$PLAY" ! -user 65534)
+  [ -z "$left" ] || fail "root in another's checkout left files of root's: $left"
+  # The owner's plain run meets a build folder an older run left as root's: named, with the mend.
+  chown 0:0 "$PLAY/build/CMakeCache.txt"
+  : >"$PLAY_LOG"
+  OUT=$(cd "$PLAY" && setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+    env PATH="$PLAY_BIN:$PATH" QT_QPA_PLATFORM=offscreen scripts/play 2>&1) && fail "a root-owned build folder did not stop play"
+  grep -qF "build/CMakeCache.txt belongs to root" <<<"$OUT" && grep -qF "sudo chown -R nobody: '$PLAY/build'" <<<"$OUT" ||
+    fail "a root-owned build folder is not explained: $OUT"
+  [ ! -s "$PLAY_LOG" ] || fail "play went on past a root-owned build folder: $(cat "$PLAY_LOG")"
+  chown -R 0:0 "$PLAY"
+else
+  echo "setup_test: not root: the runs as root in another user's checkout are left out"
+fi
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "setup_test: $FAILURES check(s) failed" >&2
