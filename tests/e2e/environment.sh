@@ -64,7 +64,8 @@ walk_watched() {
   copy_sounds "$E2E_TMP/work"
   cd "$E2E_TMP/work"
   rm -f "$E2E_CAPTURE"
-  start_game LD_PRELOAD="$E2E_ENV_WATCH_LIBRARY" E2E_ENV_LOG="$ENV_LOG" \
+  preload_path "$E2E_ENV_WATCH_LIBRARY"
+  start_game LD_PRELOAD="$PRELOAD_PATH" E2E_ENV_LOG="$ENV_LOG" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
   WATCHED_PID=$GAME_PID
   expect_title

@@ -29,7 +29,8 @@ case "$case_name" in
     copy_sounds "$workdir"
     [ -f "${E2E_STUCK_AUDIO_LIBRARY:-}" ] || fail "E2E_STUCK_AUDIO_LIBRARY does not name the stuck-device library"
     # The library is not built with the sanitizers, so it may come before their runtime.
-    settings+=(LD_PRELOAD="$E2E_STUCK_AUDIO_LIBRARY" E2E_STUCK_MARK="$mark"
+    preload_path "$E2E_STUCK_AUDIO_LIBRARY"
+    settings+=(LD_PRELOAD="$PRELOAD_PATH" E2E_STUCK_MARK="$mark"
                ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0") ;;
   hostile-sounds)
     kind=0

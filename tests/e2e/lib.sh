@@ -49,6 +49,20 @@ E2E_GAME_PATH="$E2E_TMP/bin:$PATH"
 
 now_ms() { date +%s%3N; }
 
+# Sets PRELOAD_PATH to a path for LD_PRELOAD of the library $1: ld.so splits that list at spaces and
+# colons, which a checkout's or TMPDIR's path may hold, so the library is copied to a private folder
+# whose path has none.
+preload_path() {
+  local dir=$E2E_TMP/preload
+  if [[ $dir == *[[:space:]:]* ]]; then
+    dir=$(mktemp -d /tmp/tamaroku-preload.XXXXXX)
+    E2E_CLEANUP_HOOKS+=("rm -rf '$dir'")
+  fi
+  mkdir -p "$dir"
+  cp "$1" "$dir/"
+  PRELOAD_PATH="$dir/$(basename "$1")"
+}
+
 # ---- steps and the summary -------------------------------------------------------------------------
 
 step() {
