@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program ends within a second of the title's close, with status 0, whatever the sound is doing.
+# The program ends within a second of the title's close, with status 0, whatever the sound is doing (in a
+# sanitizer build within the scaled limit of set_time_limit in lib.sh).
 # usage: exit.sh CASE, one of:
 #   stuck-output     the audio device's open never returns
 #   hostile-sounds   every sound file is built to stall its loader: a million notes at once, a flood of
@@ -8,7 +9,7 @@ case_name=${1:?usage: exit.sh CASE}
 E2E_NAME="${E2E_NAME:-exit-$case_name}"
 source "$(dirname "$0")/lib.sh"
 
-E2E_EXIT_LIMIT_MS=1000
+set_time_limit E2E_EXIT_LIMIT_MS 1000
 workdir="$E2E_TMP/work"
 mkdir -p "$workdir"
 settings=()

@@ -163,6 +163,33 @@ stop_server() {
   printf -v "$name" '%s' ''
 }
 
+# ---- time limits ------------------------------------------------------------------------------------
+
+# Sets variable NAME to a time limit in ms that the design gives as MS. The release build is held to MS
+# as it stands. A sanitizer build runs the program's own code several times slower and checks its whole
+# heap for leaks as it ends; there the limit is MS times E2E_SANITIZER_FACTOR plus what a bare start and
+# end of the same program (--version, with the environment the game gets) takes now, in this run, on this
+# machine's present load (the median of three), and the script says so.
+E2E_SANITIZER_FACTOR=2
+E2E_BARE_MS=
+set_time_limit() {
+  local name=$1 limit=$2 times=() i started
+  if grep -qa __asan_init "$E2E_PROGRAM"; then
+    if [ -z "$E2E_BARE_MS" ]; then
+      for i in 1 2 3; do
+        started=$(now_ms)
+        env QT_QPA_PLATFORM=offscreen PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" --version >/dev/null 2>&1 ||
+          fail "the bare start of $E2E_PROGRAM --version failed"
+        times+=($(($(now_ms) - started)))
+      done
+      E2E_BARE_MS=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+    fi
+    echo "e2e: a sanitizer build: $name is $E2E_SANITIZER_FACTOR x $limit ms + $E2E_BARE_MS ms (a bare start and end now)"
+    limit=$((limit * E2E_SANITIZER_FACTOR + E2E_BARE_MS))
+  fi
+  printf -v "$name" '%s' "$limit"
+}
+
 # ---- the X server and the game ------------------------------------------------------------------------
 
 # Starts Xvfb on a display number it picks itself. The number of an earlier start goes first: the new

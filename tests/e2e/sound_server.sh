@@ -24,7 +24,7 @@ SOUND_DIR=$E2E_TMP/sound
 mkdir -m 0700 "$SOUND_DIR" "$SOUND_DIR/runtime"
 SINK=tamaroku_e2e
 # A null sink that may rewind starts a new recording only after its current block, up to 2 s later.
-RESTART_LIMIT_MS=2000
+set_time_limit RESTART_LIMIT_MS 2000
 SERVER_PIDS=()
 # Ends the server's processes (children of this shell) with SIGNAL and waits for them.
 stop_servers() {
@@ -98,10 +98,16 @@ start_servers() {
 $(pactl list short sinks 2>&1)"
 }
 # PipeWire's session manager keeps the default sink: until it has started, pactl answers but cannot set
-# it, so the setting is tried again until it holds.
+# it, and once it starts it may put back a default of its own; so the setting is tried again until it
+# holds through a second of checks.
+sink_is_default() { pactl info 2>/dev/null | grep -x "Default Sink: $SINK" >/dev/null; }
 sink_made_default() {
   pactl set-default-sink "$SINK" 2>/dev/null || true
-  pactl info 2>/dev/null | grep -qx "Default Sink: $SINK"
+  local check
+  for check in 1 2 3 4 5; do
+    sink_is_default || return 1
+    sleep 0.2
+  done
 }
 
 stop_game() {
