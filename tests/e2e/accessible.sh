@@ -68,7 +68,7 @@ BUS_PID=$(cat "$BUS_DIR/pid")
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$BUS_DIR/session
 bus_has() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep 'boolean true' >/dev/null
 }
 # Started from a subshell, so it is no child of this one (the common cleanup waits for every child).
 (

@@ -29,7 +29,7 @@ opener_called() { [ "$(opener_calls)" -ge "$1" ]; }
 # The value of variable NAME in the environment file FILE, or "(unset)".
 env_value() {
   local value
-  if value=$(tr '\0' '\n' <"$2" | grep -m1 "^$1=" ); then echo "${value#*=}"; else echo "(unset)"; fi
+  if value=$(tr '\0' '\n' <"$2" | grep "^$1=" | sed -n 1p); then echo "${value#*=}"; else echo "(unset)"; fi
 }
 expect_env() {
   local actual

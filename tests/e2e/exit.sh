@@ -44,7 +44,8 @@ case "$case_name" in
       esac
     done
     largest="$E2E_TMP/largest.mp3"   # frames of a test tone, cut at exactly the 16 MiB the game reads
-    one=$(ls "$E2E_SOUNDS"/*.mp3 | head -n 1)
+    mp3s=("$E2E_SOUNDS"/*.mp3)
+    one=${mp3s[0]}
     while [ "$(stat -c %s "$largest" 2>/dev/null || echo 0)" -lt $((16 * 1024 * 1024)) ]; do cat "$one" >>"$largest"; done
     truncate -s $((16 * 1024 * 1024)) "$largest"
     for entry in "${E2E_MP3_FILES[@]}"; do

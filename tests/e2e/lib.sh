@@ -259,7 +259,7 @@ window_hidden() { ! window_shown "$1" "$2"; }
 # Prints the id of the visible window called NAME whose size is WxH, waiting for it.
 find_window() {
   poll window_shown "$1" "$2" || return 1
-  windows_named "$1" "$2" | head -n 1
+  windows_named "$1" "$2" | sed -n 1p
 }
 
 # Waits until no visible window called NAME of size WxH is left.
