@@ -166,26 +166,29 @@ stop_server() {
 # ---- time limits ------------------------------------------------------------------------------------
 
 # Sets variable NAME to a time limit in ms that the design gives as MS. The release build is held to MS
-# as it stands. A sanitizer build runs the program's own code several times slower and checks its whole
-# heap for leaks as it ends; there the limit is MS times E2E_SANITIZER_FACTOR plus what a bare start and
-# end of the same program (--version, with the environment the game gets) takes now, in this run, on this
-# machine's present load (the median of three), and the script says so.
+# as it stands. A sanitizer build runs the program's own code slower and checks its whole heap for leaks
+# as it ends: there the limit is MS times E2E_SANITIZER_FACTOR times the machine's present slowdown, the
+# wall time over the CPU time of five bare starts and ends of the same program (--version, with the
+# environment the game gets) made now, in this run (1 on an idle machine, more under load); the script
+# says so.
 E2E_SANITIZER_FACTOR=2
-E2E_BARE_MS=
+E2E_SLOWDOWN=
 set_time_limit() {
-  local name=$1 limit=$2 times=() i started
+  local name=$1 limit=$2 i times="$E2E_TMP/bare-times"
   if grep -qa __asan_init "$E2E_PROGRAM"; then
-    if [ -z "$E2E_BARE_MS" ]; then
-      for i in 1 2 3; do
-        started=$(now_ms)
-        env QT_QPA_PLATFORM=offscreen PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" --version >/dev/null 2>&1 ||
+    if [ -z "$E2E_SLOWDOWN" ]; then
+      : >"$times"
+      for i in 1 2 3 4 5; do
+        { TIMEFORMAT='%R %U %S'
+          time env QT_QPA_PLATFORM=offscreen PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" --version >/dev/null 2>&1; } 2>>"$times" ||
           fail "the bare start of $E2E_PROGRAM --version failed"
-        times+=($(($(now_ms) - started)))
       done
-      E2E_BARE_MS=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+      # In hundredths, at least 1.00: wall time a busy machine adds, never less than the program's own.
+      E2E_SLOWDOWN=$(awk '{ wall += $1; cpu += $2 + $3 } END { r = cpu > 0 ? wall / cpu : 1; printf "%d", (r < 1 ? 1 : r) * 100 }' "$times")
     fi
-    echo "e2e: a sanitizer build: $name is $E2E_SANITIZER_FACTOR x $limit ms + $E2E_BARE_MS ms (a bare start and end now)"
-    limit=$((limit * E2E_SANITIZER_FACTOR + E2E_BARE_MS))
+    echo "e2e: a sanitizer build: $name is $limit ms x $E2E_SANITIZER_FACTOR x a slowdown of" \
+      "$((E2E_SLOWDOWN / 100)).$(printf '%02d' $((E2E_SLOWDOWN % 100))) (five bare starts now)"
+    limit=$((limit * E2E_SANITIZER_FACTOR * E2E_SLOWDOWN / 100))
   fi
   printf -v "$name" '%s' "$limit"
 }
