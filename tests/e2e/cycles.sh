@@ -76,7 +76,7 @@ lane() {
     fi
     closed_at=$(now_ms)
     close_window "$TITLE"
-    POLL_TIMEOUT=10 wait_exit
+    POLL_TIMEOUT=$((E2E_EXIT_LIMIT_MS / 1000 + 10)) wait_exit
     took=$(($(now_ms) - closed_at))
     if [ "$GAME_STATUS" != 0 ] || [ "$took" -ge "$E2E_EXIT_LIMIT_MS" ]; then
       cycle_failed "status $GAME_STATUS, ended $took ms after the title's close" || return 1

@@ -69,7 +69,7 @@ fi
 step "closing the title ends the program with status 0 within $E2E_EXIT_LIMIT_MS ms"
 closed_at=$(now_ms)
 close_window "$TITLE"
-POLL_TIMEOUT=10 wait_exit
+POLL_TIMEOUT=$((E2E_EXIT_LIMIT_MS / 1000 + 10)) wait_exit
 took=$(($(now_ms) - closed_at))
 echo "e2e: the program ended ${took} ms after the title's close (status $GAME_STATUS)"
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
