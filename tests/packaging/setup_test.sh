@@ -73,11 +73,15 @@ FAKE
 cat >"$BIN/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 echo "apt-get $*" >>"$CASE/apt.log"
-[ "$1" = update ] && exit 0
+# Lists too old to know the packages in "stale" until they are brought up to date.
+[ "$1" = update ] && { rm -f "$CASE/stale"; exit 0; }
 simulate=0
 wanted=()
 for word in "$@"; do
   case $word in -s) simulate=1 ;; -* | install) ;; *) wanted+=("$word") ;; esac
+done
+for word in "${wanted[@]}"; do
+  if [ -f "$CASE/stale" ] && grep -qFx "$word" "$CASE/stale"; then echo "E: Unable to locate package $word"; exit 100; fi
 done
 if [ "$simulate" = 0 ]; then
   for word in "$@"; do [ "$word" = --no-remove ] && exit 0; done
@@ -165,6 +169,7 @@ run_case() { # NAME PURPOSE INSTALLED CONFLICTS [DEPENDS]: sets STATUS, OUT; the
   printf '%s\n' "$4" >"$CASE/conflicts"
   printf '%s\n' "${5:-}" >"$CASE/depends"
   [ -n "${SUDO_ANSWER:-}" ] && echo "$SUDO_ANSWER" >"$CASE/sudo"
+  [ -n "${STALE:-}" ] && printf '%s\n' $STALE >"$CASE/stale"
   : >"$CASE/apt.log"
   STATUS=0
   # In a session of its own: no terminal for a sudo to ask a password on.
@@ -239,6 +244,17 @@ check_jack no-jack-old-tool "old-tool" "libjack-dev synth-dev"
 check_jack jack1-dev-there "libjack0 libjack-dev" "synth-dev"
 run_case jack-complete play "libjack-jackd2-0 libjack-jackd2-dev synth-dev" "$JACK_CONFLICTS" "$JACK_DEPENDS"
 [ "$STATUS" = 0 ] && [ ! -s "$CASE/apt.log" ] || fail "JACK complete: status $STATUS, apt asked: $(cat "$CASE/apt.log")"
+
+# Lists too old to answer: the choice waits for fresh ones, and with them takes what removes nothing; a
+# user without sudo is handed one of the two, not both (they conflict).
+STALE="libjack-jackd2-dev libjack-dev" run_case jack-stale play "old-tool" "$JACK_CONFLICTS" "$JACK_DEPENDS"
+[ "$STATUS" = 0 ] && [ "$(installs | sorted)" = "libjack-dev synth-dev" ] ||
+  fail "JACK with stale lists: status $STATUS, installed '$(installs)': $OUT"
+grep -qF "needs these packages, not installed here: synth-dev libjack-jackd2-dev|libjack-dev" <<<"$OUT" ||
+  fail "JACK with stale lists: the open choice is not named: $OUT"
+SUDO_ANSWER=no STALE="libjack-jackd2-dev libjack-dev" run_case jack-stale-no-sudo play "" "$JACK_CONFLICTS" "$JACK_DEPENDS"
+grep -qxF "  apt-get update && apt-get install --no-install-recommends --no-remove synth-dev libjack-jackd2-dev" <<<"$OUT" ||
+  fail "JACK with stale lists, no sudo: the administrator's line: $OUT"
 
 # Without the line, apt's own choice removes jackd2: the message names the packages really in conflict
 # (JACK 1's library against jackd2's, not the synthesizer), the command and what it would remove.
