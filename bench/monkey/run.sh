@@ -20,7 +20,7 @@ export E2E_ARTIFACTS="$build/e2e-artifacts/monkey-long" E2E_NO_AUDIO_LIBRARY="$e
 export E2E_MONKEY_SECONDS=$seconds E2E_MONKEY_ENDING=1
 [ -n "${3:-}" ] && export E2E_SEED=$3
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$top/tests/e2e/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions='$top/tests/e2e/lsan.supp':print_suppressions=0"
 start=$(date +%s)
 status=0
 bash "$top/tests/e2e/monkey.sh" || status=$?

@@ -90,7 +90,7 @@ for entry in "${cases[@]}"; do
   case $out in
     -) [ ! -s "$OUT" ] || fail "stdout is not empty: $(head -c 300 "$OUT")" ;;
     =*) [ "$(cat "$OUT")" = "${out#=}" ] || fail "stdout is '$(cat "$OUT")', expected '${out#=}'" ;;
-    ~*) tr '\n' ' ' <"$OUT" | grep -qE -- "${out#\~}" || fail "stdout does not match ${out#\~}: $(head -c 300 "$OUT")" ;;
+    ~*) tr '\n' ' ' <"$OUT" | grep -E -- "${out#\~}" >/dev/null || fail "stdout does not match ${out#\~}: $(head -c 300 "$OUT")" ;;
   esac
   LC_ALL=C grep -q "$ESC" "$ERR" && fail "stderr holds a raw escape character: $(cat -v "$ERR")"
   case $err in

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fifty starts and closes of the real program, four at a time, with no session bus address in the
-# environment: every run shows its title and ends with status 0 within a second of the title's close.
+# environment: every run shows its title and ends with status 0 within a second of the title's close (in
+# a sanitizer build within the scaled limit of set_time_limit in lib.sh).
 # Then the same script, run again with one lane told to fail while its X server and game run, fails and
 # leaves neither running.
 #
@@ -13,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 
 E2E_CYCLES=${E2E_CYCLES:-50}
 E2E_LANES=${E2E_LANES:-4}
-E2E_EXIT_LIMIT_MS=1000
+set_time_limit E2E_EXIT_LIMIT_MS 1000
 KEEP_GOING=${E2E_CYCLES_KEEP_GOING:-0}
 CORES=${E2E_CYCLES_CORES:-}
 unset DBUS_SESSION_BUS_ADDRESS
@@ -75,7 +76,7 @@ lane() {
     fi
     closed_at=$(now_ms)
     close_window "$TITLE"
-    POLL_TIMEOUT=10 wait_exit
+    POLL_TIMEOUT=$((E2E_EXIT_LIMIT_MS / 1000 + 10)) wait_exit
     took=$(($(now_ms) - closed_at))
     if [ "$GAME_STATUS" != 0 ] || [ "$took" -ge "$E2E_EXIT_LIMIT_MS" ]; then
       cycle_failed "status $GAME_STATUS, ended $took ms after the title's close" || return 1

@@ -29,7 +29,7 @@ opener_called() { [ "$(opener_calls)" -ge "$1" ]; }
 # The value of variable NAME in the environment file FILE, or "(unset)".
 env_value() {
   local value
-  if value=$(tr '\0' '\n' <"$2" | grep -m1 "^$1=" ); then echo "${value#*=}"; else echo "(unset)"; fi
+  if value=$(tr '\0' '\n' <"$2" | grep "^$1=" | sed -n 1p); then echo "${value#*=}"; else echo "(unset)"; fi
 }
 expect_env() {
   local actual
@@ -64,7 +64,8 @@ walk_watched() {
   copy_sounds "$E2E_TMP/work"
   cd "$E2E_TMP/work"
   rm -f "$E2E_CAPTURE"
-  start_game LD_PRELOAD="$E2E_ENV_WATCH_LIBRARY" E2E_ENV_LOG="$ENV_LOG" \
+  preload_path "$E2E_ENV_WATCH_LIBRARY"
+  start_game LD_PRELOAD="$PRELOAD_PATH" E2E_ENV_LOG="$ENV_LOG" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
   WATCHED_PID=$GAME_PID
   expect_title

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program ends within a second of the title's close, with status 0, whatever the sound is doing.
+# The program ends within a second of the title's close, with status 0, whatever the sound is doing (in a
+# sanitizer build within the scaled limit of set_time_limit in lib.sh).
 # usage: exit.sh CASE, one of:
 #   stuck-output     the audio device's open never returns
 #   hostile-sounds   every sound file is built to stall its loader: a million notes at once, a flood of
@@ -8,7 +9,7 @@ case_name=${1:?usage: exit.sh CASE}
 E2E_NAME="${E2E_NAME:-exit-$case_name}"
 source "$(dirname "$0")/lib.sh"
 
-E2E_EXIT_LIMIT_MS=1000
+set_time_limit E2E_EXIT_LIMIT_MS 1000
 workdir="$E2E_TMP/work"
 mkdir -p "$workdir"
 settings=()
@@ -29,7 +30,8 @@ case "$case_name" in
     copy_sounds "$workdir"
     [ -f "${E2E_STUCK_AUDIO_LIBRARY:-}" ] || fail "E2E_STUCK_AUDIO_LIBRARY does not name the stuck-device library"
     # The library is not built with the sanitizers, so it may come before their runtime.
-    settings+=(LD_PRELOAD="$E2E_STUCK_AUDIO_LIBRARY" E2E_STUCK_MARK="$mark"
+    preload_path "$E2E_STUCK_AUDIO_LIBRARY"
+    settings+=(LD_PRELOAD="$PRELOAD_PATH" E2E_STUCK_MARK="$mark"
                ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0") ;;
   hostile-sounds)
     kind=0
@@ -42,7 +44,8 @@ case "$case_name" in
       esac
     done
     largest="$E2E_TMP/largest.mp3"   # frames of a test tone, cut at exactly the 16 MiB the game reads
-    one=$(ls "$E2E_SOUNDS"/*.mp3 | head -n 1)
+    mp3s=("$E2E_SOUNDS"/*.mp3)
+    one=${mp3s[0]}
     while [ "$(stat -c %s "$largest" 2>/dev/null || echo 0)" -lt $((16 * 1024 * 1024)) ]; do cat "$one" >>"$largest"; done
     truncate -s $((16 * 1024 * 1024)) "$largest"
     for entry in "${E2E_MP3_FILES[@]}"; do
@@ -66,7 +69,7 @@ fi
 step "closing the title ends the program with status 0 within $E2E_EXIT_LIMIT_MS ms"
 closed_at=$(now_ms)
 close_window "$TITLE"
-POLL_TIMEOUT=10 wait_exit
+POLL_TIMEOUT=$((E2E_EXIT_LIMIT_MS / 1000 + 10)) wait_exit
 took=$(($(now_ms) - closed_at))
 echo "e2e: the program ended ${took} ms after the title's close (status $GAME_STATUS)"
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"

@@ -61,7 +61,8 @@ case "$case_name" in
     copy_sounds "$workdir"
     [ -f "${E2E_NO_AUDIO_LIBRARY:-}" ] || fail "E2E_NO_AUDIO_LIBRARY does not name the no-audio library"
     # The library is not built with the sanitizers, so it may come before their runtime.
-    settings+=(LD_PRELOAD="$E2E_NO_AUDIO_LIBRARY" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    preload_path "$E2E_NO_AUDIO_LIBRARY"
+    settings+=(LD_PRELOAD="$PRELOAD_PATH" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
     expect_capture=no ;;
   fonts-missing)
     copy_sounds "$workdir"
@@ -90,7 +91,8 @@ EOF
       "${as_nobody[@]}" test -x "$E2E_PROGRAM" || skip "nobody cannot run $E2E_PROGRAM"
       if [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
         lsan_file=${LSAN_OPTIONS#*suppressions=}
-        lsan_file=${lsan_file%%:*}
+        # A path with spaces comes quoted, as the sanitizers read it.
+        if [[ $lsan_file == \'* ]]; then lsan_file=${lsan_file#\'}; lsan_file=${lsan_file%%\'*}; else lsan_file=${lsan_file%%:*}; fi
         "${as_nobody[@]}" test -r "$lsan_file" || skip "nobody cannot read $lsan_file"
       fi
       chmod 0755 "$E2E_TMP"

@@ -49,6 +49,20 @@ E2E_GAME_PATH="$E2E_TMP/bin:$PATH"
 
 now_ms() { date +%s%3N; }
 
+# Sets PRELOAD_PATH to a path for LD_PRELOAD of the library $1: ld.so splits that list at spaces and
+# colons, which a checkout's or TMPDIR's path may hold, so the library is copied to a private folder
+# whose path has none.
+preload_path() {
+  local dir=$E2E_TMP/preload
+  if [[ $dir == *[[:space:]:]* ]]; then
+    dir=$(mktemp -d /tmp/tamaroku-preload.XXXXXX)
+    E2E_CLEANUP_HOOKS+=("rm -rf '$dir'")
+  fi
+  mkdir -p "$dir"
+  cp "$1" "$dir/"
+  PRELOAD_PATH="$dir/$(basename "$1")"
+}
+
 # ---- steps and the summary -------------------------------------------------------------------------
 
 step() {
@@ -149,6 +163,36 @@ stop_server() {
   printf -v "$name" '%s' ''
 }
 
+# ---- time limits ------------------------------------------------------------------------------------
+
+# Sets variable NAME to a time limit in ms that the design gives as MS. The release build is held to MS
+# as it stands. A sanitizer build runs the program's own code slower and checks its whole heap for leaks
+# as it ends: there the limit is MS times E2E_SANITIZER_FACTOR times the machine's present slowdown, the
+# wall time over the CPU time of five bare starts and ends of the same program (--version, with the
+# environment the game gets) made now, in this run (1 on an idle machine, more under load); the script
+# says so.
+E2E_SANITIZER_FACTOR=2
+E2E_SLOWDOWN=
+set_time_limit() {
+  local name=$1 limit=$2 i times="$E2E_TMP/bare-times"
+  if grep -qa __asan_init "$E2E_PROGRAM"; then
+    if [ -z "$E2E_SLOWDOWN" ]; then
+      : >"$times"
+      for i in 1 2 3 4 5; do
+        { TIMEFORMAT='%R %U %S'
+          time env QT_QPA_PLATFORM=offscreen PATH="$E2E_GAME_PATH" "$E2E_PROGRAM" --version >/dev/null 2>&1; } 2>>"$times" ||
+          fail "the bare start of $E2E_PROGRAM --version failed"
+      done
+      # In hundredths, at least 1.00: wall time a busy machine adds, never less than the program's own.
+      E2E_SLOWDOWN=$(awk '{ wall += $1; cpu += $2 + $3 } END { r = cpu > 0 ? wall / cpu : 1; printf "%d", (r < 1 ? 1 : r) * 100 }' "$times")
+    fi
+    echo "e2e: a sanitizer build: $name is $limit ms x $E2E_SANITIZER_FACTOR x a slowdown of" \
+      "$((E2E_SLOWDOWN / 100)).$(printf '%02d' $((E2E_SLOWDOWN % 100))) (five bare starts now)"
+    limit=$((limit * E2E_SANITIZER_FACTOR * E2E_SLOWDOWN / 100))
+  fi
+  printf -v "$name" '%s' "$limit"
+}
+
 # ---- the X server and the game ------------------------------------------------------------------------
 
 # Starts Xvfb on a display number it picks itself. The number of an earlier start goes first: the new
@@ -218,7 +262,7 @@ window_hidden() { ! window_shown "$1" "$2"; }
 # Prints the id of the visible window called NAME whose size is WxH, waiting for it.
 find_window() {
   poll window_shown "$1" "$2" || return 1
-  windows_named "$1" "$2" | head -n 1
+  windows_named "$1" "$2" | sed -n 1p
 }
 
 # Waits until no visible window called NAME of size WxH is left.

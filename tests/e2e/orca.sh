@@ -114,7 +114,7 @@ timeout 300 "$PYTHON" "$PLAYER" "$SPOKEN" "$E2E_CAPTURE" "$E2E_ARTIFACTS/player.
   fail "the match could not be played by ear (see $E2E_ARTIFACTS/player.log and $SPOKEN)"
 
 step "the close button reached by Tab closes the screen, and closing the title ends the program"
-spoke_close() { tail -n +"$((mark + 1))" "$SPOKEN" | grep -q '終了'; }
+spoke_close() { tail -n +"$((mark + 1))" "$SPOKEN" | grep '終了' >/dev/null; }
 spoke_any() { [ "$(wc -l <"$SPOKEN")" -gt "$mark" ]; }
 closed=0
 for _ in 1 2 3 4 5 6; do

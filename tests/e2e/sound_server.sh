@@ -24,7 +24,7 @@ SOUND_DIR=$E2E_TMP/sound
 mkdir -m 0700 "$SOUND_DIR" "$SOUND_DIR/runtime"
 SINK=tamaroku_e2e
 # A null sink that may rewind starts a new recording only after its current block, up to 2 s later.
-RESTART_LIMIT_MS=2000
+set_time_limit RESTART_LIMIT_MS 2000
 SERVER_PIDS=()
 # Ends the server's processes (children of this shell) with SIGNAL and waits for them.
 stop_servers() {
@@ -98,10 +98,16 @@ start_servers() {
 $(pactl list short sinks 2>&1)"
 }
 # PipeWire's session manager keeps the default sink: until it has started, pactl answers but cannot set
-# it, so the setting is tried again until it holds.
+# it, and once it starts it may put back a default of its own; so the setting is tried again until it
+# holds through a second of checks.
+sink_is_default() { pactl info 2>/dev/null | grep -x "Default Sink: $SINK" >/dev/null; }
 sink_made_default() {
   pactl set-default-sink "$SINK" 2>/dev/null || true
-  pactl info 2>/dev/null | grep -qx "Default Sink: $SINK"
+  local check
+  for check in 1 2 3 4 5; do
+    sink_is_default || return 1
+    sleep 0.2
+  done
 }
 
 stop_game() {
@@ -122,14 +128,14 @@ game_stream_property() {
 game_stream_shown() { [ -n "$(game_stream_property media.name)" ]; }
 # What the server knows, for a failure's message.
 server_state() {
-  echo "clients:"; pactl list clients 2>&1 | grep -E '^Client|application.name|process.id' | head -n 40
-  echo "sink inputs:"; pactl list sink-inputs 2>&1 | head -c 3000
+  echo "clients:"; pactl list clients 2>&1 | grep -E '^Client|application.name|process.id' | sed -n 1,40p
+  echo "sink inputs:"; pactl list sink-inputs 2>&1 | sed -n 1,60p
 }
 
 expect_property() {
   local actual
   actual=$(game_stream_property "$1")
-  [ "$actual" = "$2" ] || fail "$1 is '$actual', expected '$2'; $(pactl list sink-inputs 2>&1 | head -c 3000)"
+  [ "$actual" = "$2" ] || fail "$1 is '$actual', expected '$2'; $(pactl list sink-inputs 2>&1 | sed -n 1,60p)"
 }
 
 # Records SECONDS of the null sink's monitor into FILE, as the capture's format (float stereo 48 kHz).
@@ -192,7 +198,7 @@ wait $!
 cp "$E2E_TMP/after.raw" "$E2E_ARTIFACTS/after-restart.raw"
 # The first 50 ms window in which the Normal music sounds, in seconds from the recording's start.
 first=$("$E2E_BIN/e2e_tones" report "$E2E_TMP/after.raw" "$TONE_NORMAL" |
-  awk 'NR > 1 && $2 + 0 >= 0.05 { print $1; exit }')
+  awk 'NR > 1 && $2 + 0 >= 0.05 && !found { print $1; found = 1 }')
 [ -n "$first" ] || fail "the Normal music was not heard again within 4 s of the restart"
 # The recording starts a little after the restart (and parec connects first): counted from the restart,
 # the lateness is measured in full, or more.

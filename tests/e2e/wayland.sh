@@ -34,8 +34,9 @@ title_in_screenshot() {
   game_running || return 1
   rm -f "$SHOTS"/*.png
   (cd "$SHOTS" && WAYLAND_DISPLAY="$SOCKET" weston-screenshooter >/dev/null 2>&1) || return 1
-  SHOT=$(ls "$SHOTS"/*.png 2>/dev/null | head -n 1)
-  [ -n "$SHOT" ] || return 1
+  local shots=("$SHOTS"/*.png)
+  SHOT=${shots[0]}
+  [ -f "$SHOT" ] || return 1
   BOUNDS=$("$E2E_BIN/e2e_probe" bounds "$SHOT" 192 255 255 0)
   [ "${BOUNDS#* * }" = "669 325" ]
 }

@@ -191,7 +191,7 @@ if [ -f "$METAINFO" ]; then
   grep -qF "<launchable type=\"desktop-id\">$TAMAROKU_APP_ID.desktop</launchable>" "$METAINFO" ||
     fail "the metainfo does not launch $TAMAROKU_APP_ID.desktop"
   grep -qF "<binary>tamaroku</binary>" "$METAINFO" || fail "the metainfo does not provide the binary tamaroku"
-  newest=$(grep -o '<release version="[^"]*" date="[^"]*"' "$METAINFO" | head -n 1)
+  newest=$(grep -o '<release version="[^"]*" date="[^"]*"' "$METAINFO" | sed -n 1p)
   [ "$newest" = "<release version=\"$TAMAROKU_VERSION\" date=\"$TAMAROKU_RELEASE_DATE\"" ] ||
     fail "the metainfo's newest release is $newest, the package $TAMAROKU_VERSION of $TAMAROKU_RELEASE_DATE"
   grep -qF '<content_rating type="oars-1.1"' "$METAINFO" || fail "the metainfo has no OARS content rating"
@@ -279,7 +279,7 @@ if "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.log" 2>&1; 
     fail "the prefix's desktop entry does not start the prefix's launcher"
   report=$(desktop-file-validate "$PREFIX/$TAMAROKU_DATADIR/applications/$TAMAROKU_APP_ID.desktop" 2>&1) && [ -z "$report" ] ||
     fail "the prefix's desktop entry does not validate: $report"
-  MANWIDTH=400 man -l "$PREFIX/$TAMAROKU_MANDIR/man6/tamaroku.6.gz" 2>/dev/null | col -b | grep -qF "$PREFIX/$TAMAROKU_SOUNDS_DIR" ||
+  MANWIDTH=400 man -l "$PREFIX/$TAMAROKU_MANDIR/man6/tamaroku.6.gz" 2>/dev/null | col -b | grep -F "$PREFIX/$TAMAROKU_SOUNDS_DIR" >/dev/null ||
     fail "the prefix's manual page does not name the prefix's sound folder"
 else
   cat "$SCRATCH/install.log" >&2
@@ -324,7 +324,7 @@ if [ -x "$PROGRAM" ] && [ -x "$SCRATCH/launcher" ]; then
   GAME_PID=$!
   window=
   for _ in $(seq 300); do
-    window=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^tamaroku$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^tamaroku$' 2>/dev/null | sed -n 1p || true)
     [ -n "$window" ] && break
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.05
