@@ -201,7 +201,12 @@ TEST(SoundfontParts, StackedPartsSoundEveryProgramAndKitAsTheWholeSoundfont)
     EXPECT_EQ(differing(renderWhole(std::move(parts), sweep), whole), 0u);
 }
 
-TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
+// Which of the two synthesizers lent for the ending music a case renders (each render takes a second).
+enum class Lent { OnceItsPartLoaded, Again };
+
+class PoolLending : public ::testing::TestWithParam<Lent> {};
+
+TEST_P(PoolLending, LoadsEachProgramOnceAndLendsItToEverySynthesizer)
 {
     const std::vector<Song> all = songs();
     const Bytes& first = all[0].bytes;   // the strongest level's music
@@ -232,9 +237,8 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | programsOf(second) | ProgramSet().set(0));
     std::unique_ptr<Synth> further = pool.acquire();
     ASSERT_NE(further, nullptr);
-    const std::vector<float> lent = renderLent(further, second);
-    const std::vector<float> whole = wholeRender.get();
-    EXPECT_EQ(differing(lent, whole), 0u);
+    std::vector<float> lent;
+    if (GetParam() == Lent::OnceItsPartLoaded) lent = renderLent(further, second);
 
     // Songs of programs already there load nothing more, on a synthesizer that did not load them.
     pool.want(programsOf(second));
@@ -244,7 +248,8 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     std::unique_ptr<Synth> again = pool.acquire();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(pool.soundfonts(), 2u);
-    EXPECT_EQ(differing(renderLent(again, second), whole), 0u);
+    if (GetParam() == Lent::Again) lent = renderLent(again, second);
+    EXPECT_EQ(differing(lent, wholeRender.get()), 0u);
     for (auto* synth : {&further, &again}) {
         ASSERT_NE(*synth, nullptr);
         (*synth)->reset();
@@ -255,6 +260,12 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     EXPECT_TRUE(pool.loadedPrograms().none());
     EXPECT_EQ(pool.soundfonts(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundfontParts, PoolLending, ::testing::Values(Lent::OnceItsPartLoaded, Lent::Again),
+                         [](const ::testing::TestParamInfo<Lent>& info) {
+                             return info.param == Lent::Again ? "RenderedOnTheOneLentAgain"
+                                                              : "RenderedOnTheOneLentOnceItsPartLoaded";
+                         });
 
 // Copies of the soundfont changed in one place each, for the files a part cannot be made of.
 class OddSoundfonts : public ::testing::Test {
