@@ -39,11 +39,15 @@ done
 sed -i '0,/^namespace [a-z:]* {$/s//&\nvoid tidyBait(const int x);/' "$header"
 grep -q '^void tidyBait(const int x);$' "$header" || fail "could not plant the finding in $header"
 
-status=0
-scripts/check >"$scratch/check.log" 2>&1 || status=$?
-cat "$scratch/check.log"
-[ "$status" != 0 ] || fail "scripts/check passed with a tidy finding planted in $header"
-grep -q '^check: build in' "$scratch/check.log" || fail "scripts/check failed before its tidy step"
-grep -q "${header#src/}:[0-9]*:[0-9]*: error: .*readability-avoid-const-params-in-decls" "$scratch/check.log" ||
-  fail "scripts/check failed, but not on the finding planted in $header"
-echo "quick_check_test: scripts/check fails on a tidy finding in $header, which sources reach through headers"
+# Twice: on the fresh clone the check learns what to tidy from its build's records, afterwards from the
+# records of the build before, while it builds.
+for run in "in a fresh clone" "on a built clone"; do
+  status=0
+  scripts/check >"$scratch/check.log" 2>&1 || status=$?
+  cat "$scratch/check.log"
+  [ "$status" != 0 ] || fail "scripts/check $run passed with a tidy finding planted in $header"
+  grep -q '^check: build in' "$scratch/check.log" || fail "scripts/check $run failed before its tidy step"
+  grep -q "${header#src/}:[0-9]*:[0-9]*: error: .*readability-avoid-const-params-in-decls" "$scratch/check.log" ||
+    fail "scripts/check $run failed, but not on the finding planted in $header"
+  echo "quick_check_test: scripts/check $run fails on a tidy finding in $header, which sources reach through headers"
+done
