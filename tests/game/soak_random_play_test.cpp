@@ -1,5 +1,6 @@
 // Thousands of matches played with random clicks, presses, keys, waits and closes at random moments: after
-// every step the scores, the windows, the timers and the command texts stay as the game allows them.
+// every step the scores, the windows, the timers and the command texts stay as the game allows them. The
+// play is cut into parts of a seed each, so that the parts run side by side.
 
 #include "GameFixture.h"
 #include "SoundInventory.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -17,9 +19,13 @@
 
 namespace {
 
-class Soak : public GameFixture {
+// The seeds of the parts, one after another from the first's.
+constexpr std::uint32_t kFirstSeed = 20240611u;
+constexpr int kParts = 10;
+
+class Soak : public GameFixture, public ::testing::WithParamInterface<std::uint32_t> {
 protected:
-    static constexpr int kMatches = 2000;
+    static constexpr int kMatches = 2000 / kParts;  // in each part
 
     int gameWindows()
     {
@@ -180,7 +186,7 @@ protected:
         }
     }
 
-    std::mt19937 m_rng{20240611u};
+    std::mt19937 m_rng{GetParam()};
     size_t m_seen = 0;
     int m_resultSounds = 0;
     int m_matches = 0;
@@ -189,7 +195,7 @@ protected:
     std::array<int, game::kLevelCount> m_opened{};
 };
 
-TEST_F(Soak, RandomPlayKeepsTheGameWithinItsRules)
+TEST_P(Soak, RandomPlayKeepsTheGameWithinItsRules)
 {
     const auto start = std::chrono::steady_clock::now();
     long steps = 0;
@@ -203,11 +209,17 @@ TEST_F(Soak, RandomPlayKeepsTheGameWithinItsRules)
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %d matches, %ld steps, screens opened %d/%d/%d, %.1f s of play in %.2f s\n", m_matches, steps,
-                m_opened[0], m_opened[1], m_opened[2], static_cast<double>(clock.now()) / 1000.0, seconds);
+    std::printf("soak: seed %u, %d matches, %ld steps, screens opened %d/%d/%d, %.1f s of play in %.2f s\n", GetParam(),
+                m_matches, steps, m_opened[0], m_opened[1], m_opened[2], static_cast<double>(clock.now()) / 1000.0,
+                seconds);
     // Random play wins on Normal often enough to open the higher levels.
     EXPECT_GT(m_opened[1], 0);
     EXPECT_GT(m_opened[2], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, Soak, ::testing::Range(kFirstSeed, kFirstSeed + kParts),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                             return "Seed" + std::to_string(seed.param);
+                         });
 
 }  // namespace

@@ -18,12 +18,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace media::testing {
@@ -41,10 +46,37 @@ Bytes readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// How far a render has come, for a render on another thread that follows it.
+class Progress {
+public:
+    void reached(std::size_t frames, bool ended)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_frames = frames;
+        m_ended = ended;
+        m_moved.notify_all();
+    }
+    // Waits until the render has reached `frames` or ended; the frames it has then.
+    std::size_t await(std::size_t frames)
+    {
+        std::unique_lock lock(m_mutex);
+        m_moved.wait(lock, [&] { return m_frames >= frames || m_ended; });
+        return m_frames;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_moved;
+    std::size_t m_frames = 0;
+    bool m_ended = false;
+};
+
 // Our voice on a synthesizer with the whole soundfont, to the frame at which it ends.
-std::vector<float> renderOurs(const Bytes& song, int rate = kRate)
+std::vector<float> renderOurs(const Bytes& song, int rate = kRate, Progress* progress = nullptr,
+                              std::unique_ptr<Synth> synth = nullptr)
 {
-    MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), rate), rate);
+    if (!synth) synth = Synth::create(defaultSoundfontPath(), rate);
+    MidiVoice voice(std::make_shared<PlaybackControl>(), std::move(synth), rate);
     EXPECT_EQ(voice.start(song), Ok);
     std::vector<float> mix;
     std::vector<float> block(2 * kCall);
@@ -52,15 +84,17 @@ std::vector<float> renderOurs(const Bytes& song, int rate = kRate)
         const std::size_t got = voice.render(block.data(), kCall);
         mix.insert(mix.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(2 * got));
         if (got < kCall) break;
+        if (progress) progress->reached(mix.size() / 2, false);
     }
+    if (progress) progress->reached(mix.size() / 2, true);
     return mix;
 }
 
 // FluidSynth's player driving a synthesizer of ours, as the engine drove it before it sent the events
-// itself: a reset, the first block alone, then `frames` more, in calls as the voice makes them.
-std::vector<float> renderPlayer(const Bytes& song, std::size_t frames, int rate)
+// itself: a reset, the first block alone, then to the frame at which our voice ends, in calls as the voice
+// makes them, each made once our render on its own thread (`ours`) has passed the call's end.
+std::vector<float> renderPlayer(const Bytes& song, std::unique_ptr<Synth> synth, Progress& ours)
 {
-    std::unique_ptr<Synth> synth = Synth::create(defaultSoundfontPath(), rate);
     EXPECT_NE(synth, nullptr);
     if (!synth) return {};
     synth->reset();
@@ -70,16 +104,27 @@ std::vector<float> renderPlayer(const Bytes& song, std::size_t frames, int rate)
     fluid_player_play(player);
     // The synthesizer renders as many blocks at once as a call asks for, up to the next event, and which
     // of its voices a note takes depends on that: the calls end where the voice's end.
-    std::vector<float> mix(2 * (64 + frames));
+    std::vector<float> mix(2 * 64);
     fluid_synth_write_float(synth->get(), 64, mix.data(), 0, 2, mix.data(), 1, 2);
-    for (std::size_t done = 64; done < 64 + frames;) {
-        const std::size_t n = std::min((done / kCall + 1) * kCall, 64 + frames) - done;
-        fluid_synth_write_float(synth->get(), static_cast<int>(n), mix.data() + 2 * done, 0, 2, mix.data() + 2 * done,
-                                1, 2);
-        done += n;
+    for (std::size_t done = 64;;) {
+        const std::size_t next = (done / kCall + 1) * kCall;
+        const std::size_t end = std::min(next, ours.await(next));
+        if (end <= done) break;
+        mix.resize(2 * end);
+        fluid_synth_write_float(synth->get(), static_cast<int>(end - done), mix.data() + 2 * done, 0, 2,
+                                mix.data() + 2 * done, 1, 2);
+        done = end;
     }
     delete_fluid_player(player);
     return mix;
+}
+
+// FluidSynth's player alone, to the frame at which a render of ours `frames` after the first block ended.
+std::vector<float> renderPlayer(const Bytes& song, std::size_t frames, int rate)
+{
+    Progress ended;
+    ended.reached(64 + frames, true);
+    return renderPlayer(song, Synth::create(defaultSoundfontPath(), rate), ended);
 }
 
 // Every kind of event the engine sends, on two tracks whose events share ticks (the player sends a
@@ -122,37 +167,29 @@ Bytes tracksDueInOneBlock()
     return midiFile({first, second}, 1, 500);
 }
 
+// The songs of the sound pack, and files with every kind of event, each rendered at two rates: at 44.1 kHz
+// the synthesizer's millisecond clock skips more often, so events due at different milliseconds go in one
+// block, still in the player's order.
 struct Song {
     std::string name;
-    Bytes bytes;
+    std::function<Bytes()> bytes;
 };
 
-TEST(MidiSequencing, EverySongRendersAsFluidSynthsPlayerRendersIt)
+const std::vector<Song>& songs()
 {
-    std::vector<Song> songs;
-    for (const std::string_view name :
-         {sound::kStrongestMusic, sound::kEndingMusic, sound::kNormalVictory, sound::kStrongVictory})
-        songs.push_back({std::string(name), readFile(std::string(TAMAROKU_SOUND_DIR) + "/" + std::string(name))});
-    songs.push_back({"every kind of event", everyKindOfEvent()});
-    songs.push_back({"64-note chord", denseChord()});
-    songs.push_back({"two tracks due in one block", tracksDueInOneBlock()});
-    // At 44.1 kHz the synthesizer's millisecond clock skips more often: events due at different
-    // milliseconds go in one block, still in the player's order.
-    for (const int rate : {48000, 44100}) {
-        for (const Song& song : songs) {
-            SCOPED_TRACE(song.name + " at " + std::to_string(rate));
-            ASSERT_FALSE(song.bytes.empty());
-            ASSERT_TRUE(inspectMidi(song.bytes.data(), song.bytes.size()));
-            const std::vector<float> ours = renderOurs(song.bytes, rate);
-            ASSERT_GT(ours.size(), 2u * kRate / 2);
-            const std::vector<float> theirs = renderPlayer(song.bytes, ours.size() / 2 - 64, rate);
-            ASSERT_EQ(theirs.size(), ours.size());
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
-            EXPECT_EQ(differing, 0u);
-            EXPECT_GT(fixtures::peakLevel(ours, 0, ours.size() / 2), 0.05f);
+    static const std::vector<Song> all = [] {
+        std::vector<Song> list;
+        for (const std::string_view name :
+             {sound::kStrongestMusic, sound::kEndingMusic, sound::kNormalVictory, sound::kStrongVictory}) {
+            const std::string path = std::string(TAMAROKU_SOUND_DIR) + "/" + std::string(name);
+            list.push_back({std::string(name), [path] { return readFile(path); }});
         }
-    }
+        list.push_back({"every kind of event", everyKindOfEvent});
+        list.push_back({"64-note chord", denseChord});
+        list.push_back({"two tracks due in one block", tracksDueInOneBlock});
+        return list;
+    }();
+    return all;
 }
 
 // Format 2 holds patterns, played one after another: sample for sample as FluidSynth's player plays a
@@ -185,6 +222,42 @@ TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndT
         EXPECT_GT(e5(atOnce), 0.01);
     }
 }
+
+class SequencedSong : public ::testing::TestWithParam<std::tuple<int, std::size_t>> {};  // the rate, the song
+
+TEST_P(SequencedSong, RendersAsFluidSynthsPlayerRendersIt)
+{
+    const auto [rate, which] = GetParam();
+    const Bytes song = songs().at(which).bytes();
+    ASSERT_FALSE(song.empty());
+    ASSERT_TRUE(inspectMidi(song.data(), song.size()));
+    // The two renders side by side, the player's following ours. FluidSynth sets up its tables with the
+    // first synthesizer a process makes, unguarded against a second made meanwhile: both are made here.
+    std::unique_ptr<Synth> player = Synth::create(defaultSoundfontPath(), rate);
+    std::unique_ptr<Synth> mine = Synth::create(defaultSoundfontPath(), rate);
+    ASSERT_NE(mine, nullptr);
+    Progress progress;
+    std::vector<float> ours;
+    std::thread voice([&] { ours = renderOurs(song, rate, &progress, std::move(mine)); });
+    const std::vector<float> theirs = renderPlayer(song, std::move(player), progress);
+    voice.join();
+    ASSERT_GT(ours.size(), 2u * kRate / 2);
+    ASSERT_EQ(theirs.size(), ours.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(fixtures::peakLevel(ours, 0, ours.size() / 2), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySong, SequencedSong,
+                         ::testing::Combine(::testing::Values(48000, 44100),
+                                            ::testing::Range<std::size_t>(0, songs().size())),
+                         [](const ::testing::TestParamInfo<SequencedSong::ParamType>& info) {
+                             std::string name = songs().at(std::get<1>(info.param)).name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_at_" + std::to_string(std::get<0>(info.param));
+                         });
 
 struct Trick {
     std::string name;

@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -116,7 +118,19 @@ Bytes everyProgram()
     return fixtures::midiFile({track}, 0);
 }
 
-TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
+// A case a song, both renders of a case side by side.
+class SharedSoundfontSong : public ::testing::TestWithParam<std::size_t> {};
+class SoundfontPartSong : public ::testing::TestWithParam<std::size_t> {};
+
+std::string songName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = songs().at(info.param).name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+TEST_P(SharedSoundfontSong, RendersAsAnOwnLoadDoes)
 {
     const std::string soundfont = defaultSoundfontPath();
     std::unique_ptr<Synth> owner = Synth::createEmpty(kRate);
@@ -124,44 +138,47 @@ TEST(SharedSoundfont, RendersEverySongAsAnOwnLoadDoes)
     _fluid_sfont_t* loaded = owner->load(soundfont);
     ASSERT_NE(loaded, nullptr) << "no soundfont at " << soundfont;
     // A synthesizer playing the soundfont `owner` loaded, without a copy of its own.
-    const auto sharing = [&] {
-        std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
-        EXPECT_TRUE(synth && synth->borrow(loaded));
-        return synth;
-    };
-    for (const Song& song : songs()) {
-        SCOPED_TRACE(song.name);
-        ASSERT_FALSE(song.bytes.empty());
-        const std::vector<float> own = renderWhole(Synth::create(soundfont, kRate), song.bytes);
-        const std::vector<float> shared = renderWhole(sharing(), song.bytes);
-        ASSERT_GT(own.size(), 2u * kRate / 2);
-        const float peak =
-            *std::max_element(own.begin(), own.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-        EXPECT_GT(std::fabs(peak), 0.05f);
-        ASSERT_EQ(shared.size(), own.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != shared[i];
-        EXPECT_EQ(differing, 0u);
-    }
+    std::unique_ptr<Synth> sharing = Synth::createEmpty(kRate);
+    ASSERT_TRUE(sharing && sharing->borrow(loaded));
+    const Song song = songs().at(GetParam());
+    ASSERT_FALSE(song.bytes.empty());
+    // Made here, not on the render's thread: FluidSynth sets up its tables with the first synthesizer a
+    // process makes, unguarded against a second made meanwhile.
+    std::unique_ptr<Synth> ownLoad = Synth::create(soundfont, kRate);
+    auto ownRender = std::async(std::launch::async, [&] { return renderWhole(std::move(ownLoad), song.bytes); });
+    const std::vector<float> shared = renderWhole(std::move(sharing), song.bytes);
+    const std::vector<float> own = ownRender.get();
+    ASSERT_GT(own.size(), 2u * kRate / 2);
+    const float peak =
+        *std::max_element(own.begin(), own.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_GT(std::fabs(peak), 0.05f);
+    ASSERT_EQ(shared.size(), own.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) differing += own[i] != shared[i];
+    EXPECT_EQ(differing, 0u);
 }
 
-TEST(SoundfontParts, RenderEverySongAsTheWholeSoundfontDoes)
+TEST_P(SoundfontPartSong, RendersAsTheWholeSoundfontDoes)
 {
     const std::unique_ptr<SoundfontIndex> index = SoundfontIndex::open(defaultSoundfontPath());
     ASSERT_NE(index, nullptr);
     const std::uint64_t wholeSamples = index->part(ProgramSet().set()).sampleBytes();
-    for (const Song& song : songs()) {
-        SCOPED_TRACE(song.name);
-        const SoundfontPart part = index->part(programsOf(song.bytes) | ProgramSet().set(0));
-        EXPECT_LT(part.sampleBytes(), wholeSamples / 2);
-        std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
-        ASSERT_NE(synth, nullptr);
-        ASSERT_NE(synth->load(part), nullptr);
-        const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), song.bytes);
-        ASSERT_GT(whole.size(), 2u * kRate / 2);
-        EXPECT_EQ(differing(renderWhole(std::move(synth), song.bytes), whole), 0u);
-    }
+    const Song song = songs().at(GetParam());
+    const SoundfontPart part = index->part(programsOf(song.bytes) | ProgramSet().set(0));
+    EXPECT_LT(part.sampleBytes(), wholeSamples / 2);
+    std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
+    ASSERT_NE(synth, nullptr);
+    ASSERT_NE(synth->load(part), nullptr);
+    std::unique_ptr<Synth> wholeLoad = Synth::create(defaultSoundfontPath(), kRate);
+    auto wholeRender = std::async(std::launch::async, [&] { return renderWhole(std::move(wholeLoad), song.bytes); });
+    const std::vector<float> fromPart = renderWhole(std::move(synth), song.bytes);
+    const std::vector<float> whole = wholeRender.get();
+    ASSERT_GT(whole.size(), 2u * kRate / 2);
+    EXPECT_EQ(differing(fromPart, whole), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySong, SharedSoundfontSong, ::testing::Range<std::size_t>(0, songs().size()), songName);
+INSTANTIATE_TEST_SUITE_P(EverySong, SoundfontPartSong, ::testing::Range<std::size_t>(0, songs().size()), songName);
 
 TEST(SoundfontParts, StackedPartsSoundEveryProgramAndKitAsTheWholeSoundfont)
 {
@@ -184,13 +201,22 @@ TEST(SoundfontParts, StackedPartsSoundEveryProgramAndKitAsTheWholeSoundfont)
     EXPECT_EQ(differing(renderWhole(std::move(parts), sweep), whole), 0u);
 }
 
-TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
+// Which of the two synthesizers lent for the ending music a case renders (each render takes a second).
+enum class Lent { OnceItsPartLoaded, Again };
+
+class PoolLending : public ::testing::TestWithParam<Lent> {};
+
+TEST_P(PoolLending, LoadsEachProgramOnceAndLendsItToEverySynthesizer)
 {
     const std::vector<Song> all = songs();
     const Bytes& first = all[0].bytes;   // the strongest level's music
     const Bytes& second = all[1].bytes;  // the ending music: some of its programs are the first's, some not
     ASSERT_TRUE((programsOf(second) & ~programsOf(first)).any());
     ASSERT_TRUE((programsOf(second) & programsOf(first)).any());
+    // The song on a synthesizer of the whole soundfont, rendered meanwhile on a thread of its own (the
+    // synthesizer made here: FluidSynth sets up its tables with the first, unguarded against a second).
+    std::unique_ptr<Synth> wholeLoad = Synth::create(defaultSoundfontPath(), kRate);
+    auto wholeRender = std::async(std::launch::async, [&] { return renderWhole(std::move(wholeLoad), second); });
     SynthPool pool(defaultSoundfontPath(), kRate, 1);
     pool.want(programsOf(first));
     pool.load();
@@ -211,8 +237,8 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     EXPECT_EQ(pool.loadedPrograms(), programsOf(first) | programsOf(second) | ProgramSet().set(0));
     std::unique_ptr<Synth> further = pool.acquire();
     ASSERT_NE(further, nullptr);
-    const std::vector<float> whole = renderWhole(Synth::create(defaultSoundfontPath(), kRate), second);
-    EXPECT_EQ(differing(renderLent(further, second), whole), 0u);
+    std::vector<float> lent;
+    if (GetParam() == Lent::OnceItsPartLoaded) lent = renderLent(further, second);
 
     // Songs of programs already there load nothing more, on a synthesizer that did not load them.
     pool.want(programsOf(second));
@@ -222,7 +248,8 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     std::unique_ptr<Synth> again = pool.acquire();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(pool.soundfonts(), 2u);
-    EXPECT_EQ(differing(renderLent(again, second), whole), 0u);
+    if (GetParam() == Lent::Again) lent = renderLent(again, second);
+    EXPECT_EQ(differing(lent, wholeRender.get()), 0u);
     for (auto* synth : {&further, &again}) {
         ASSERT_NE(*synth, nullptr);
         (*synth)->reset();
@@ -233,6 +260,12 @@ TEST(SoundfontParts, ThePoolLoadsEachProgramOnceAndLendsItToEverySynthesizer)
     EXPECT_TRUE(pool.loadedPrograms().none());
     EXPECT_EQ(pool.soundfonts(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundfontParts, PoolLending, ::testing::Values(Lent::OnceItsPartLoaded, Lent::Again),
+                         [](const ::testing::TestParamInfo<Lent>& info) {
+                             return info.param == Lent::Again ? "RenderedOnTheOneLentAgain"
+                                                              : "RenderedOnTheOneLentOnceItsPartLoaded";
+                         });
 
 // Copies of the soundfont changed in one place each, for the files a part cannot be made of.
 class OddSoundfonts : public ::testing::Test {
