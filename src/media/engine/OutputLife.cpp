@@ -1,9 +1,9 @@
 #include "media/engine/OutputLife.h"
 
-#include "media/system/SoundLog.h"
 #include "media/mix/Mixer.h"
 #include "media/output/PacedOutput.h"
 #include "media/output/SdlOutput.h"
+#include "media/system/SoundLog.h"
 #include "media/system/ThreadPolicy.h"
 
 #include <algorithm>
