@@ -6,8 +6,8 @@
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
 #include "fixtures/SoundfontFixture.h"
-#include "media/system/SoundLog.h"
 #include "media/engine/SoundFile.h"
+#include "media/system/SoundLog.h"
 
 #include <gtest/gtest.h>
 

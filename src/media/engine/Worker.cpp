@@ -1,11 +1,11 @@
 #include "media/engine/Worker.h"
 
 #include "media/MciError.h"
-#include "media/system/SoundLog.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/mix/Mixer.h"
 #include "media/mp3/Mp3Voice.h"
+#include "media/system/SoundLog.h"
 #include "media/system/ThreadPolicy.h"
 
 #include <algorithm>
