@@ -407,7 +407,7 @@ SoundfontPart SoundfontIndex::part(const ProgramSet& programs) const
     SoundfontPart part;
     part.m_fd = m_fd;
     part.m_presets = keptPresets.size();
-    const std::vector<Range> merged = sampleRanges(keepSample, part);
+    const std::vector<Range> merged = sampleRanges(keepSample);
     const std::vector<std::uint64_t> placed = placeStretches(merged, part);
     const std::vector<unsigned char> shdr = movedSampleHeaders(keepSample, merged, placed, part);
 
@@ -461,7 +461,7 @@ void SoundfontIndex::markSamples(const Keep& keepInst, Keep& keepSample) const
 
 // Each kept sample with the frames around it; where samples share data (or their surrounding frames
 // overlap), their ranges are one, to be copied once. In the order of the original.
-std::vector<SoundfontIndex::Range> SoundfontIndex::sampleRanges(const Keep& keepSample, SoundfontPart& part) const
+std::vector<SoundfontIndex::Range> SoundfontIndex::sampleRanges(const Keep& keepSample) const
 {
     std::vector<Range> ranges;
     for (std::size_t s = 0; s + 1 < m_shdr.count(); ++s) {
@@ -471,7 +471,6 @@ std::vector<SoundfontIndex::Range> SoundfontIndex::sampleRanges(const Keep& keep
         const std::uint32_t last = static_cast<std::uint32_t>(
             std::min<std::uint64_t>(m_sampleFrames, std::uint64_t{le32(m_shdr.at(s) + 24)} + kTrailFrames));
         ranges.push_back({first, last});
-        part.m_namedSampleBytes += std::uint64_t{last - first} * 2;
     }
     std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
     std::vector<Range> merged;

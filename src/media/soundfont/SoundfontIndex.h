@@ -40,9 +40,8 @@ public:
 
     std::size_t presets() const { return m_presets; }
     std::size_t samples() const { return m_samples; }
-    // The bytes of sample data the part holds, and the bytes its samples name, each counted alone.
+    // The bytes of sample data the part holds.
     std::uint64_t sampleBytes() const { return m_sampleBytes; }
-    std::uint64_t namedSampleBytes() const { return m_namedSampleBytes; }
 
 private:
     friend class SoundfontIndex;
@@ -60,7 +59,6 @@ private:
     std::size_t m_presets = 0;
     std::size_t m_samples = 0;
     std::uint64_t m_sampleBytes = 0;
-    std::uint64_t m_namedSampleBytes = 0;
 };
 
 class SoundfontIndex {
@@ -143,7 +141,7 @@ private:
     std::vector<std::size_t> markPresets(const ProgramSet& programs, Keep& keepInst) const;
     // The samples the kept instruments name, and the other halves of their stereo pairs.
     void markSamples(const Keep& keepInst, Keep& keepSample) const;
-    std::vector<Range> sampleRanges(const Keep& keepSample, SoundfontPart& part) const;
+    std::vector<Range> sampleRanges(const Keep& keepSample) const;
     std::vector<std::uint64_t> placeStretches(const std::vector<Range>& merged, SoundfontPart& part) const;
     std::vector<unsigned char> movedSampleHeaders(const Keep& keepSample, const std::vector<Range>& merged,
                                                   const std::vector<std::uint64_t>& placed, SoundfontPart& part) const;
