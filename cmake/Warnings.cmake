@@ -4,6 +4,11 @@ option(TAMAROKU_WERROR "Treat compiler warnings as errors" OFF)
 
 function(tamaroku_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Clang checks the locking the engine declares (media/system/ThreadAnnotations.h); a breach is an
+  # error in every clang build, warnings as errors or not.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wthread-safety -Werror=thread-safety)
+  endif()
   if(TAMAROKU_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -27,9 +27,8 @@ inline constexpr int kCpuPaper = 3, kCpuRock = 4, kCpuScissors = 5;
 inline constexpr int kBlankSlot = 6;
 inline constexpr int kSlotCount = 7;
 
-// The hand each slot shows, and the slot that shows a hand, on either side.
+// The hand each slot shows on either side, and the computer's slot that shows a hand.
 constexpr Hand playerHandOfSlot(int slot) { return static_cast<Hand>(slot % kPlayerSlots); }
-constexpr int playerSlotOf(Hand hand) { return static_cast<int>(hand); }
 constexpr Hand cpuHandOfSlot(int slot) { return static_cast<Hand>((slot - kCpuFirstSlot + 2) % kPlayerSlots); }
 constexpr int cpuSlotOf(Hand hand) { return kCpuFirstSlot + (static_cast<int>(hand) + 1) % kPlayerSlots; }
 

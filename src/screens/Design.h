@@ -81,7 +81,6 @@ struct GameDesign {
     const PictureDesign* picture(ElementRef ref) const { return find<PictureDesign>(ref); }
     const LabelDesign* label(ElementRef ref) const { return find<LabelDesign>(ref); }
     const ButtonDesign* button(ElementRef ref) const { return find<ButtonDesign>(ref); }
-    bool isButton(ElementRef ref) const { return button(ref) != nullptr; }
 
 private:
     template <typename Look>

@@ -197,14 +197,6 @@ QWidget* GameScreen::widget(ElementRef ref) const
     return nullptr;
 }
 
-std::vector<ElementRef> GameScreen::elementsOf(const GameDesign& design)
-{
-    std::vector<ElementRef> all;
-    all.reserve(design.elements.size());
-    for (const ElementDesign& e : design.elements) all.push_back(e.ref);
-    return all;
-}
-
 void GameScreen::applyStacking()
 {
     // Raise from the bottom of the list up, then the buttons above every label and picture.

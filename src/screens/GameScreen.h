@@ -43,8 +43,6 @@ public:
     round::Board& board() { return m_board; }
     platform::Window& window() { return *m_window; }
     QWidget* widget(ElementRef ref) const;
-    // Every element a screen of `design` holds, in the order the screen creates them.
-    static std::vector<ElementRef> elementsOf(const GameDesign& design);
     const std::vector<platform::Timer*>& timers() const { return m_timerList; }
     round::EndingRoll* endingRoll() { return m_engine->matchEnd().roll(); }
 

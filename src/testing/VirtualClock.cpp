@@ -9,12 +9,4 @@ void VirtualClock::advance(std::int64_t ms)
     m_now = target;
 }
 
-std::int64_t VirtualClock::runUntilIdle(std::int64_t limitMs)
-{
-    const std::int64_t start = m_now;
-    const std::int64_t limit = m_now + limitMs;
-    while (runNext(limit)) {}
-    return m_now - start;
-}
-
 }  // namespace platform

@@ -10,8 +10,6 @@ public:
     std::int64_t now() const override { return m_now; }
     // Runs every tick due within the next `ms`, in time order, one handler at a time; ends at now + ms.
     void advance(std::int64_t ms);
-    // Runs ticks until none is due within `limitMs`; returns the time advanced.
-    std::int64_t runUntilIdle(std::int64_t limitMs);
 
 private:
     void enterTick(std::int64_t due) override { m_now = due; }

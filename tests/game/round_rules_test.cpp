@@ -50,7 +50,7 @@ TEST(RoundRules, SlotsShowTheHandsInTheScreensOrder)
     const Case cpu[] = {{3, Hand::Paper}, {4, Hand::Rock}, {5, Hand::Scissors}};
     for (const Case& c : player) {
         EXPECT_EQ(game::playerHandOfSlot(c.slot), c.hand) << c.slot;
-        EXPECT_EQ(game::playerSlotOf(c.hand), c.slot) << c.slot;
+        EXPECT_EQ(static_cast<int>(c.hand), c.slot) << c.slot;  // the player's slots go in the hands' order
     }
     for (const Case& c : cpu) {
         EXPECT_EQ(game::cpuHandOfSlot(c.slot), c.hand) << c.slot;

@@ -183,7 +183,8 @@ TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
 {
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
         game::screens::GameScreen& g = open(level);
-        const std::vector<ElementRef> all = game::screens::GameScreen::elementsOf(g.design());
+        std::vector<ElementRef> all;
+        for (const auto& e : g.design().elements) all.push_back(e.ref);
         // Each designed element has a widget of its own on the window, and the window holds nothing else.
         std::set<QWidget*> made;
         for (const ElementRef& r : all) {
@@ -198,7 +199,7 @@ TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
         EXPECT_EQ(children, made) << int(level);
         // Labels and pictures are each placed once in the stacking list, buttons once in the tab order.
         std::vector<ElementRef> stacked, tabbed;
-        for (const ElementRef& r : all) (g.design().isButton(r) ? tabbed : stacked).push_back(r);
+        for (const ElementRef& r : all) (g.design().button(r) != nullptr ? tabbed : stacked).push_back(r);
         auto sorted = [](std::vector<ElementRef> refs) {
             std::sort(refs.begin(), refs.end(), [](const ElementRef& a, const ElementRef& b) {
                 return std::pair(a.element, a.index) < std::pair(b.element, b.index);

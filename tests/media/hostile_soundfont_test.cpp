@@ -31,6 +31,33 @@ using Bytes = std::vector<unsigned char>;
 using Refusal = SoundfontIndex::Refusal;
 constexpr double kPresent = 0.02;
 
+std::uint32_t le32(const unsigned char* at) { return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24; }
+
+// The bytes of sample data the part's own sample headers name, each counted alone, read from the part
+// as FluidSynth reads it: the RIFF chunks down to the pdta list's shdr records (46 bytes, the last the
+// terminal one).
+std::uint64_t namedSampleBytes(const SoundfontPart& part)
+{
+    Bytes file(part.size());
+    if (!part.read(0, file.data(), file.size())) return 0;
+    std::uint64_t named = 0;
+    const std::function<void(std::size_t, std::size_t)> walk = [&](std::size_t at, std::size_t end) {
+        while (at + 8 <= end) {
+            const std::string id(reinterpret_cast<const char*>(&file[at]), 4);
+            const std::size_t size = le32(&file[at + 4]);
+            const std::size_t body = at + 8;
+            if (body + size > end) return;
+            if (id == "LIST" || id == "RIFF") walk(body + 4, body + size);
+            if (id == "shdr")
+                for (std::size_t r = body; r + 2 * 46 <= body + size; r += 46)
+                    named += std::uint64_t{le32(&file[r + 24]) - le32(&file[r + 20])} * 2;
+            at = body + size + (size & 1);
+        }
+    };
+    walk(0, file.size());
+    return named;
+}
+
 // One preset a program for `presets` presets over `banks` banks, all on one instrument of one sample.
 Bytes presetsOverOneSample(int presets, int banks = 128)
 {
@@ -136,7 +163,7 @@ TEST(HostileSoundfonts, HeadersSharingSamplesMakeAPartNoLargerThanTheSamples)
     const std::uint64_t named = (48000 + 46) * 2;  // the samples named, once, with their padding
     EXPECT_LE(part.sampleBytes(), named);
     EXPECT_LE(part.size(), 2 * named);
-    EXPECT_GT(part.namedSampleBytes(), 900 * named);  // what a copy per header would have held
+    EXPECT_GT(namedSampleBytes(part), 900 * named);  // what a copy per header would have held
 
     std::unique_ptr<Synth> synth = Synth::createEmpty(kRate);
     ASSERT_NE(synth, nullptr);

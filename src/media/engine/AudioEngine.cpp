@@ -21,6 +21,7 @@ bool AudioEngine::shutdown(std::chrono::milliseconds limit)
 
 int AudioEngine::play(const std::string& name)
 {
+    TAMAROKU_CHECK_SEQUENCE(m_caller, "AudioEngine::play");
     const auto found = m_playbacks.find(name);
     if (found != m_playbacks.end()) {
         const PlaybackStatus now = found->second->status.load(std::memory_order_acquire);
@@ -48,6 +49,7 @@ const PlaybackControl* AudioEngine::playback(const std::string& name) const
 
 int AudioEngine::close(const std::string& name)
 {
+    TAMAROKU_CHECK_SEQUENCE(m_caller, "AudioEngine::close");
     const auto found = m_playbacks.find(name);
     if (found == m_playbacks.end()) return Ok;
     // The worker drops it if it has not loaded yet; the callback fades it out over one block.

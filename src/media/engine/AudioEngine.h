@@ -12,6 +12,7 @@
 #include "media/engine/Worker.h"
 #include "media/mix/Mixer.h"
 #include "media/mix/PlaybackControl.h"
+#include "media/system/SequenceChecker.h"
 
 #include <chrono>
 #include <map>
@@ -52,6 +53,7 @@ private:
     Mixer m_mixer;  // outlives the worker, which stops the output before it goes
     Worker m_worker;
     std::map<std::string, std::shared_ptr<PlaybackControl>> m_playbacks;
+    SequenceChecker m_caller;  // play() and close()
 };
 
 }  // namespace media

@@ -15,9 +15,10 @@ MidiPlays::MidiPlays(const EngineConfig& config, WakeSignal& loaded, const std::
 
 void MidiPlays::start(int rate)
 {
+    m_pool = std::make_unique<SynthPool>(m_config.soundfont, rate, m_config.synths);
     {
-        const std::lock_guard lock(m_mutex);
-        m_pool = std::make_unique<SynthPool>(m_config.soundfont, rate, m_config.synths);
+        const MutexLock lock(m_mutex);
+        m_shownPool = m_pool.get();
     }
     startLoader();
 }
@@ -30,7 +31,8 @@ void MidiPlays::startLoader()
 
 void MidiPlays::free()
 {
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);  // no watcher is inside the pool while it goes
+    m_shownPool = nullptr;
     m_pool.reset();
 }
 
@@ -84,20 +86,20 @@ std::optional<MidiPlays::Clock::time_point> MidiPlays::nextLook() const
 
 SynthPool::State MidiPlays::soundfontState() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->state() : SynthPool::State::Loading;
+    const MutexLock lock(m_mutex);
+    return m_shownPool ? m_shownPool->state() : SynthPool::State::Loading;
 }
 
 std::size_t MidiPlays::synthsCreated() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->created() : 0;
+    const MutexLock lock(m_mutex);
+    return m_shownPool ? m_shownPool->created() : 0;
 }
 
 std::size_t MidiPlays::synthsLent() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_pool ? m_pool->lent() : 0;
+    const MutexLock lock(m_mutex);
+    return m_shownPool ? m_shownPool->lent() : 0;
 }
 
 }  // namespace media

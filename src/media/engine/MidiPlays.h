@@ -9,12 +9,12 @@
 #include "media/engine/RequestQueue.h"
 #include "media/midi/SoundfontLoader.h"
 #include "media/midi/SynthPool.h"
+#include "media/system/ThreadAnnotations.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -68,8 +68,9 @@ private:
     const EngineConfig& m_config;
     WakeSignal& m_loaded;
     const std::atomic<bool>& m_stopping;
-    mutable std::mutex m_mutex;  // guards the pointer (not the pool) for watchers; the worker sets it
-    std::unique_ptr<SynthPool> m_pool;
+    std::unique_ptr<SynthPool> m_pool;  // the worker's, which alone makes and frees it
+    mutable Mutex m_mutex;
+    SynthPool* m_shownPool GUARDED_BY(m_mutex) = nullptr;  // the same pool for watchers; null while none
     std::unique_ptr<SoundfontLoader> m_loader;
     std::vector<std::unique_ptr<PlayRequest>> m_waiting;  // for the soundfont or a part of it
     QuietSpell m_quiet;                                   // since when nothing has been lent out of a loaded pool

@@ -62,16 +62,23 @@ void OutputLife::open(bool tryDevice)
         const SoundEventKind kind = wasRecovering ? SoundEventKind::OutputMadeAgain : SoundEventKind::OutputOpened;
         reportSoundWith([&] { return SoundEvent{kind, name, std::to_string(output->sampleRate())}; });
     }
-    const std::lock_guard lock(m_mutex);
     if (!started) {
         // No thread for the stand-in either: the sound stays off, the voices are made for the rate asked
         // for, and the next play tries again.
         m_rate = rate;
+        show();
         return;
     }
     m_rate = output->sampleRate();
     m_output = std::move(output);
     m_name = std::move(name);
+    show();
+}
+
+void OutputLife::show()
+{
+    const MutexLock lock(m_mutex);
+    m_shown = Shown{m_name, m_rate, m_output != nullptr};
 }
 
 void OutputLife::ensureOpen()
@@ -91,8 +98,8 @@ void OutputLife::reopen(bool tryDevice)
 void OutputLife::close()
 {
     m_output->stop();
-    const std::lock_guard lock(m_mutex);
     m_output.reset();
+    show();
 }
 
 void OutputLife::stop()
@@ -137,20 +144,20 @@ std::optional<OutputLife::Clock::time_point> OutputLife::nextLook(Clock::time_po
 
 int OutputLife::sampleRate() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_rate;
+    const MutexLock lock(m_mutex);
+    return m_shown.rate;
 }
 
 std::string OutputLife::name() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_name;
+    const MutexLock lock(m_mutex);
+    return m_shown.name;
 }
 
 bool OutputLife::isOpen() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_output != nullptr;
+    const MutexLock lock(m_mutex);
+    return m_shown.open;
 }
 
 }  // namespace media

@@ -7,10 +7,10 @@
 #include "media/engine/EngineConfig.h"
 #include "media/engine/QuietSpell.h"
 #include "media/output/AudioOutput.h"
+#include "media/system/ThreadAnnotations.h"
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -66,10 +66,19 @@ private:
     std::chrono::milliseconds m_retryDelay{0};
     Clock::time_point m_retryAt;
 
-    mutable std::mutex m_mutex;             // guards what follows, which watchers read
     std::unique_ptr<AudioOutput> m_output;  // null while closed for silence
     std::string m_name;
     int m_rate = 0;
+
+    // The worker's copy of the above for watchers, set whenever the output opens or closes.
+    void show();
+    struct Shown {
+        std::string name;
+        int rate = 0;
+        bool open = false;
+    };
+    mutable Mutex m_mutex;
+    Shown m_shown GUARDED_BY(m_mutex);
 };
 
 }  // namespace media

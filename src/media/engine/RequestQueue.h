@@ -6,12 +6,12 @@
 #include "media/midi/MidiFile.h"
 #include "media/mix/PlaybackControl.h"
 #include "media/mix/SpscQueue.h"
+#include "media/system/ThreadAnnotations.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,8 +44,8 @@ private:
     WakeSignal& m_wake;
     SpscQueue<std::unique_ptr<PlayRequest>, 1024> m_incoming;
     std::atomic<std::uint64_t> m_submitted{0};
-    std::mutex m_mutex;                 // never taken by submit() unless the queue is full
-    std::deque<PlayRequest> m_spilled;  // plays that found the lock-free queue full
+    Mutex m_mutex;                                          // never taken by submit() unless the queue is full
+    std::deque<PlayRequest> m_spilled GUARDED_BY(m_mutex);  // plays that found the lock-free queue full
 };
 
 }  // namespace media

@@ -5,7 +5,7 @@ namespace media {
 void WorkerRounds::started()
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_started = true;
     }
     m_round.notify_all();
@@ -14,7 +14,7 @@ void WorkerRounds::started()
 void WorkerRounds::roundDone(std::uint64_t handled)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_handled += handled;
     }
     m_round.notify_all();
@@ -23,7 +23,7 @@ void WorkerRounds::roundDone(std::uint64_t handled)
 void WorkerRounds::finished()
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_finished = true;
     }
     m_round.notify_all();
@@ -31,20 +31,24 @@ void WorkerRounds::finished()
 
 void WorkerRounds::waitHandled(std::uint64_t submitted) const
 {
-    std::unique_lock lock(m_mutex);
-    m_round.wait(lock, [&] { return m_started && m_handled == submitted; });
+    MutexLock lock(m_mutex);
+    while (!(m_started && m_handled == submitted)) m_round.wait(lock.native());
 }
 
 bool WorkerRounds::waitFinished(std::chrono::milliseconds limit) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_round.wait_for(lock, limit, [this] { return m_finished; });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    MutexLock lock(m_mutex);
+    // A loop rather than wait_for's predicate, so the analysis sees m_finished read under the lock.
+    while (!m_finished)
+        if (m_round.wait_until(lock.native(), deadline) == std::cv_status::timeout) return m_finished;
+    return true;
 }
 
 void WorkerRounds::waitRound(std::chrono::steady_clock::duration limit) const
 {
-    std::unique_lock lock(m_mutex);
-    m_round.wait_for(lock, limit);
+    MutexLock lock(m_mutex);
+    m_round.wait_for(lock.native(), limit);
 }
 
 }  // namespace media

@@ -2,10 +2,11 @@
 // What the worker has got through, for the threads that wait on it: whether it has started, how many
 // plays it has handled, whether it has finished; each round of its loop wakes them.
 
+#include "media/system/ThreadAnnotations.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace media {
 
@@ -24,11 +25,11 @@ public:
     void waitRound(std::chrono::steady_clock::duration limit) const;
 
 private:
-    mutable std::mutex m_mutex;
+    mutable Mutex m_mutex;
     mutable std::condition_variable m_round;
-    std::uint64_t m_handled = 0;
-    bool m_started = false;
-    bool m_finished = false;  // the thread has freed everything and is about to return
+    std::uint64_t m_handled GUARDED_BY(m_mutex) = 0;
+    bool m_started GUARDED_BY(m_mutex) = false;
+    bool m_finished GUARDED_BY(m_mutex) = false;  // the thread has freed everything and is about to return
 };
 
 }  // namespace media

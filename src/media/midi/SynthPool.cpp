@@ -3,13 +3,13 @@
 #include "media/midi/FluidSynthLibrary.h"
 #include "media/system/AddressSpace.h"
 #include "media/system/SoundLog.h"
+#include "media/system/ThreadAnnotations.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <system_error>
 
@@ -96,7 +96,7 @@ SynthPool::~SynthPool() { freeAll(); }
 
 void SynthPool::want(const ProgramSet& programs)
 {
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     m_wanted |= programs;
 }
 
@@ -104,13 +104,13 @@ bool SynthPool::covers(const ProgramSet& programs) const
 {
     const State now = state();
     if (now != State::Ready) return now == State::Failed;
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     return (withFirstProgram(programs) & ~m_loaded).none();
 }
 
 void SynthPool::keep(_fluid_sfont_t* soundfont, const ProgramSet& programs)
 {
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     if (soundfont != nullptr) m_soundfonts.push_back(soundfont);
     m_loaded |= programs;
 }
@@ -153,7 +153,7 @@ bool SynthPool::lendAll(Synth& synth) const
 {
     std::vector<_fluid_sfont_t*> soundfonts;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         soundfonts = m_soundfonts;
     }
     for (_fluid_sfont_t* soundfont : soundfonts) {
@@ -168,7 +168,7 @@ bool SynthPool::load(bool evenUnwanted)
     bool first = false;
     ProgramSet wanted;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         if (m_loading || state() == State::Failed) return false;  // the worker is unloading it now
         first = state() == State::Loading;
         wanted = first ? withFirstProgram(m_wanted) : m_wanted & ~m_loaded;
@@ -191,7 +191,7 @@ bool SynthPool::load(bool evenUnwanted)
         m_state.store(State::Failed, std::memory_order_release);
     }
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_loading = false;
     }
     // The soundfont's parse tables are freed once its presets are built, below the presets in the heap
@@ -233,7 +233,7 @@ void SynthPool::loadFirst(ProgramSet wanted)
                                 : std::string("whole"));
     if (made.empty()) forgetSoundfont();
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_created = made.size();
         const Clock::time_point now = Clock::now();
         for (auto& synth : made) m_free.push_back({std::move(synth), now});
@@ -245,7 +245,7 @@ void SynthPool::freeAll()
 {
     std::vector<Unused> gone;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         gone.swap(m_free);
         m_created -= gone.size();
         m_wanted.reset();
@@ -258,7 +258,7 @@ void SynthPool::freeAll()
 void SynthPool::forgetSoundfont()
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_soundfonts.clear();
         m_loaded.reset();
     }
@@ -270,14 +270,14 @@ void SynthPool::unload()
 {
     if (state() != State::Ready || lent() != 0) return;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         if (m_loading || m_wanted.any()) return;  // the loading thread has work to do with what is loaded
         m_loading = true;                         // and has none until this is done
     }
     freeAll();
     // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
     malloc_trim(0);
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     m_state.store(State::Loading, std::memory_order_release);
     m_loading = false;
 }
@@ -287,7 +287,7 @@ std::unique_ptr<Synth> SynthPool::acquire()
     if (state() != State::Ready) return nullptr;
     std::unique_ptr<Synth> synth;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         if (!m_free.empty()) {
             synth = std::move(m_free.back().synth);
             m_free.pop_back();
@@ -297,7 +297,7 @@ std::unique_ptr<Synth> SynthPool::acquire()
         if (!canMap(kPlayerBytes)) return nullptr;  // no memory for another: this song stays silent
         synth = Synth::createEmpty(m_sampleRate);
         if (!synth) return nullptr;
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         ++m_created;
     }
     // A song whose presets do not load still plays, falling back as FluidSynth does for a missing preset.
@@ -308,13 +308,13 @@ std::unique_ptr<Synth> SynthPool::acquire()
 void SynthPool::release(std::unique_ptr<Synth> synth)
 {
     if (!synth) return;
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     m_free.push_back({std::move(synth), Clock::now()});
 }
 
 std::optional<SynthPool::Clock::time_point> SynthPool::unusedSince() const
 {
-    const std::lock_guard lock(m_mutex);
+    const MutexLock lock(m_mutex);
     std::optional<Clock::time_point> oldest;
     for (const Unused& unused : m_free) oldest = oldest ? std::min(*oldest, unused.since) : unused.since;
     return oldest;
@@ -324,7 +324,7 @@ void SynthPool::freeUnusedSince(Clock::time_point time)
 {
     std::vector<Unused> gone;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         const auto stays = std::stable_partition(m_free.begin(), m_free.end(),
                                                  [time](const Unused& unused) { return unused.since > time; });
         gone.insert(gone.end(), std::make_move_iterator(stays), std::make_move_iterator(m_free.end()));

@@ -11,11 +11,11 @@
 
 #include "media/midi/Synth.h"
 #include "media/soundfont/SoundfontIndex.h"
+#include "media/system/ThreadAnnotations.h"
 
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,24 +65,24 @@ public:
 
     std::size_t created() const
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         return m_created;
     }
     // How many are lent to playbacks now. Thread-safety: any thread.
     std::size_t lent() const
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         return m_created - m_free.size();
     }
     // The programs whose presets are loaded, and the soundfonts (parts) holding them. Thread-safety: any.
     ProgramSet loadedPrograms() const
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         return m_loaded;
     }
     std::size_t soundfonts() const
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         return m_soundfonts.size();
     }
 
@@ -107,13 +107,13 @@ private:
         std::unique_ptr<Synth> synth;
         Clock::time_point since;
     };
-    mutable std::mutex m_mutex;  // the loading thread and the worker meet at what follows
-    std::vector<Unused> m_free;
-    std::size_t m_created = 0;
-    ProgramSet m_wanted;
-    bool m_loading = false;  // the loading thread is at work, or the worker unloads
-    ProgramSet m_loaded;
-    std::vector<_fluid_sfont_t*> m_soundfonts;  // the keeper's, borrowed by the synthesizers
+    mutable Mutex m_mutex;  // the loading thread and the worker meet at what follows
+    std::vector<Unused> m_free GUARDED_BY(m_mutex);
+    std::size_t m_created GUARDED_BY(m_mutex) = 0;
+    ProgramSet m_wanted GUARDED_BY(m_mutex);
+    bool m_loading GUARDED_BY(m_mutex) = false;  // the loading thread is at work, or the worker unloads
+    ProgramSet m_loaded GUARDED_BY(m_mutex);
+    std::vector<_fluid_sfont_t*> m_soundfonts GUARDED_BY(m_mutex);  // the keeper's, borrowed by the synthesizers
 
     // The loading thread's alone while it loads; the worker's (freeAll) while nothing loads:
     std::unique_ptr<SoundfontIndex> m_index;  // nullptr: the soundfont is loaded whole

@@ -27,15 +27,21 @@ Mixer::Mixer()
 
 void Mixer::configure(int sampleRate, WakeSignal* onRetire)
 {
+    m_audio.detach();  // a new output's thread renders from now on
     m_onRetire = onRetire;
     m_limiter.setSampleRate(sampleRate);
     m_sampleRate.store(sampleRate, std::memory_order_release);
 }
 
-bool Mixer::submit(std::unique_ptr<Voice>& voice) { return m_incoming.push(voice); }
+bool Mixer::submit(std::unique_ptr<Voice>& voice)
+{
+    TAMAROKU_CHECK_SEQUENCE(m_worker, "Mixer::submit");
+    return m_incoming.push(voice);
+}
 
 std::unique_ptr<Voice> Mixer::takeRetired()
 {
+    TAMAROKU_CHECK_SEQUENCE(m_worker, "Mixer::takeRetired");
     std::unique_ptr<Voice> voice;
     m_retired.pop(voice);
     return voice;
@@ -43,6 +49,7 @@ std::unique_ptr<Voice> Mixer::takeRetired()
 
 std::vector<std::unique_ptr<Voice>> Mixer::drain()
 {
+    TAMAROKU_CHECK_SEQUENCE(m_worker, "Mixer::drain");
     std::vector<std::unique_ptr<Voice>> all;
     for (std::unique_ptr<Voice> voice; m_incoming.pop(voice);) all.push_back(std::move(voice));
     for (std::unique_ptr<Voice> voice; m_retired.pop(voice);) all.push_back(std::move(voice));
@@ -124,6 +131,7 @@ void Mixer::renderBlock(float* out, std::size_t frames)
 
 void Mixer::render(float* out, std::size_t frames)
 {
+    TAMAROKU_CHECK_SEQUENCE(m_audio, "Mixer::render");
     if (m_sampleRate.load(std::memory_order_acquire) == 0) {
         std::memset(out, 0, frames * 2 * sizeof(float));
         return;

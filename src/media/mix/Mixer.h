@@ -6,6 +6,7 @@
 #include "media/mix/Limiter.h"
 #include "media/mix/SpscQueue.h"
 #include "media/mix/Voice.h"
+#include "media/system/SequenceChecker.h"
 #include "media/system/WakeSignal.h"
 
 #include <array>
@@ -59,6 +60,8 @@ private:
     std::vector<std::unique_ptr<Voice>> m_retiredOverflow;  // when the worker is slow to collect
     std::array<float, 2 * kBlockFrames> m_scratch{};
     std::atomic<std::uint64_t> m_framesRendered{0};
+    SequenceChecker m_worker;  // submit(), takeRetired(), drain()
+    SequenceChecker m_audio;   // render(), by the output started after configure()
 };
 
 }  // namespace media

@@ -20,9 +20,6 @@ public:
     // ended and silence is fed in until the interpolator's history has drained.
     Progress process(const float* in, std::size_t inFrames, float* out, std::size_t outFrames);
 
-    // True once the input has ended and every frame derived from it has been written.
-    bool drained() const { return m_flushLeft == 0; }
-
 private:
     void pushFrame(float left, float right);
 

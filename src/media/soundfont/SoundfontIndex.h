@@ -40,12 +40,11 @@ public:
 
     std::size_t presets() const { return m_presets; }
     std::size_t samples() const { return m_samples; }
-    // The bytes of sample data the part holds, and the bytes its samples name, each counted alone.
+    // The bytes of sample data the part holds.
     std::uint64_t sampleBytes() const { return m_sampleBytes; }
-    std::uint64_t namedSampleBytes() const { return m_namedSampleBytes; }
 
 private:
-    friend class SoundfontIndex;
+    friend class SoundfontWriter;
     // Where a stretch of the part's bytes comes from: m_head or m_tail, or the original file.
     struct Stretch {
         std::uint64_t at;  // offset in the part
@@ -60,7 +59,6 @@ private:
     std::size_t m_presets = 0;
     std::size_t m_samples = 0;
     std::uint64_t m_sampleBytes = 0;
-    std::uint64_t m_namedSampleBytes = 0;
 };
 
 class SoundfontIndex {
@@ -85,6 +83,7 @@ public:
     std::size_t presetCount() const;
 
 private:
+    friend class SoundfontWriter;  // writes the parts out of what the index has read
     SoundfontIndex() = default;
 
     // A sub-chunk of the preset data: its records, each `width` bytes, the terminal one included.
@@ -116,39 +115,6 @@ private:
     bool readVersion(const Lists& lists);
     bool findSamples(const Lists& lists);
     bool readRecords(const std::array<std::uint64_t, kRecordLists>& at);
-
-    class Keep;  // which records of a list are kept, and their new numbers
-
-    // One level of the preset data: headers, each pointing (at `bagField`) to its first zone, each zone to
-    // its first generator and modulator; `renumber` is the generator naming the level below.
-    struct Level {
-        const Records& headers;
-        std::size_t bagField;
-        const Records& bags;
-        const Records& gens;
-        const Records& mods;
-        std::uint16_t renumber;
-    };
-    struct Written {
-        std::vector<unsigned char> headers, bags, gens, mods;
-    };
-    // The headers `kept` of a level with their zones, pointers and the level below renumbered by `keep`.
-    static Written copyLevel(const Level& level, const std::vector<std::size_t>& kept, const Keep& keep);
-
-    // The steps of part(): what it keeps, where its samples go, and the file that holds them.
-    struct Range;
-    // Marks in `keep` what the zones of `header` name by the level's `renumber` generator.
-    static void markNamed(const Level& level, std::size_t header, Keep& keep);
-    // The presets of `programs`, marking the instruments they name.
-    std::vector<std::size_t> markPresets(const ProgramSet& programs, Keep& keepInst) const;
-    // The samples the kept instruments name, and the other halves of their stereo pairs.
-    void markSamples(const Keep& keepInst, Keep& keepSample) const;
-    std::vector<Range> sampleRanges(const Keep& keepSample, SoundfontPart& part) const;
-    std::vector<std::uint64_t> placeStretches(const std::vector<Range>& merged, SoundfontPart& part) const;
-    std::vector<unsigned char> movedSampleHeaders(const Keep& keepSample, const std::vector<Range>& merged,
-                                                  const std::vector<std::uint64_t>& placed, SoundfontPart& part) const;
-    void writeFile(SoundfontPart& part, const Written& presetLevel, const Written& instrumentLevel,
-                   const std::vector<unsigned char>& shdr) const;
 
     int m_fd = -1;
     std::array<unsigned char, 4> m_version{};  // the ifil chunk's body

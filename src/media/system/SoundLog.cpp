@@ -1,13 +1,14 @@
 #include "media/system/SoundLog.h"
 
+#include "media/system/ThreadAnnotations.h"
+
 #include <atomic>
-#include <mutex>
 
 namespace media {
 namespace {
 
-std::mutex g_mutex;  // guards g_log; never taken on the audio thread
-std::shared_ptr<SoundLog> g_log;
+Mutex g_mutex;  // never taken on the audio thread
+std::shared_ptr<SoundLog> g_log GUARDED_BY(g_mutex);
 std::atomic<bool> g_set{false};
 
 // "/home/taro/battle03.mid" as its name and its folder.
@@ -66,7 +67,7 @@ std::string describe(const SoundEvent& event)
 
 void setSoundLog(std::shared_ptr<SoundLog> log)
 {
-    const std::lock_guard lock(g_mutex);
+    const MutexLock lock(g_mutex);
     g_set.store(log != nullptr, std::memory_order_release);
     g_log = std::move(log);
 }
@@ -77,7 +78,7 @@ void reportSound(const SoundEvent& event)
 {
     std::shared_ptr<SoundLog> log;
     {
-        const std::lock_guard lock(g_mutex);
+        const MutexLock lock(g_mutex);
         log = g_log;
     }
     if (log) log->report(event);
