@@ -59,11 +59,11 @@ QString laterTexts(ElementRef ref)
 // Draws an element's text in its font, or its picture at its size, as the screen will.
 void drawElement(QPainter& painter, const ElementDesign& e)
 {
-    if (const auto* label = std::get_if<LabelDesign>(&e.look))
-        drawText(painter, label->font, label->text + laterTexts(e.ref));
-    else if (const auto* button = std::get_if<ButtonDesign>(&e.look))
+    if (const auto* label = lookOf<LabelDesign>(e))
+        drawText(painter, label->font, label->text + laterTexts(refOf(e)));
+    else if (const auto* button = lookOf<ButtonDesign>(e))
         drawText(painter, button->font, button->text);
-    else if (const auto* picture = std::get_if<PictureDesign>(&e.look))
+    else if (const auto* picture = lookOf<PictureDesign>(e))
         drawPicture(painter, picture->art, picture->box);
 }
 
