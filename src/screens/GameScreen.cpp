@@ -115,7 +115,7 @@ GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers,
     build();
     buildTimers(timers);
     m_announcer = platform::makeAnnouncer(*m_window);
-    m_engine = std::make_unique<round::RoundEngine>(m_board,
+    m_engine = std::make_unique<round::RoundEngine>(round::partsOf(m_board),
                                                     round::RoundContext{levelRow(m_design.level).play, counters, random,
                                                                         [this] {
                                                                             if (m_hooks.unlockNextLevel)
