@@ -1,5 +1,6 @@
 #pragma once
-// What the round engine works on: the elements and timers of one game screen, which the screen owns.
+// The elements and timers of one game screen, which the screen owns and fills in; `partsOf` (RoundEngine.h)
+// hands each class of the round the ones it uses, named.
 
 #include "game/Types.h"
 #include "platform/Label.h"
