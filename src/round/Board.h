@@ -1,5 +1,6 @@
 #pragma once
-// What the round engine works on: the elements and timers of one game screen, which the screen owns.
+// The elements and timers of one game screen, which the screen owns and fills in; `partsOf` (RoundEngine.h)
+// hands each class of the round the ones it uses, named.
 
 #include "game/Types.h"
 #include "platform/Label.h"
@@ -43,11 +44,14 @@ namespace game::round {
 //   endingT          one step of the ending roll
 // The handlers keep the design's names too: cpuKime (CPU決め, the computer's hand), hantei (the judge),
 // tenCheck (the score board's check), atodasiStart and taimingStart (the two roulette modes).
+// The seven picture slots, in the order of the slot constants.
+using Slots = std::array<platform::PictureBox*, kSlotCount>;
+
 struct Board {
     platform::Window* window = nullptr;
     platform::PictureBox* deme = nullptr;
     platform::PictureBox* deme2 = nullptr;
-    std::array<platform::PictureBox*, kSlotCount> youso{};
+    Slots youso{};
     platform::PictureBox* katip = nullptr;
     platform::PictureBox* watasi = nullptr;  // Strongest only
     platform::Label* gourei0 = nullptr;
@@ -76,21 +80,35 @@ struct Board {
     platform::Timer* endingT = nullptr;  // Strongest only
 };
 
+// The two hand displays and the slots whose pictures they take: what showing and reading a hand needs.
+struct HandDisplays {
+    platform::PictureBox* deme = nullptr;
+    platform::PictureBox* deme2 = nullptr;
+    Slots youso{};
+};
+
 // A display takes a slot's picture; which slot it shows is told by the picture's identity alone.
-inline void showSlot(platform::PictureBox& display, const Board& board, int slot)
+inline void showSlot(platform::PictureBox& display, const Slots& youso, int slot)
 {
-    display.setPicture(board.youso.at(static_cast<size_t>(slot))->picture());
+    display.setPicture(youso.at(static_cast<size_t>(slot))->picture());
 }
 
 // The slot among [first, first + count) whose picture `display` holds, if any.
-inline std::optional<int> slotShown(const platform::PictureBox& display, const Board& board, int first, int count)
+inline std::optional<int> slotShown(const platform::PictureBox& display, const Slots& youso, int first, int count)
 {
     for (int slot = first; slot < first + count; ++slot)
-        if (display.picture() == board.youso.at(static_cast<size_t>(slot))->picture()) return slot;
+        if (display.picture() == youso.at(static_cast<size_t>(slot))->picture()) return slot;
     return std::nullopt;
 }
 
-inline std::optional<int> playerSlotShown(const Board& board) { return slotShown(*board.deme, board, 0, kPlayerSlots); }
+inline std::optional<int> playerSlotShown(const HandDisplays& hands)
+{
+    return slotShown(*hands.deme, hands.youso, 0, kPlayerSlots);
+}
+inline std::optional<int> cpuSlotShown(const HandDisplays& hands)
+{
+    return slotShown(*hands.deme2, hands.youso, kCpuFirstSlot, kPlayerSlots);
+}
 
 // The roulette counters of one level: they last for the whole run, across visits.
 struct RouletteCounters {

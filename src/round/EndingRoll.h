@@ -4,15 +4,22 @@
 
 #include "round/Board.h"
 
+#include <array>
 #include <cstdint>
 
 namespace game::round {
 
 inline constexpr int kEndingStepTwips = 50;
 
+// What the roll works on.
+struct EndingElements {
+    std::array<platform::Label*, kEndmeCount> endme{};  // the credit lines, rolled in turn
+    platform::Timer* endingT = nullptr;                 // one step
+};
+
 class EndingRoll {
 public:
-    EndingRoll(Board& board, int clientTopTwips, int clientHeightTwips);
+    EndingRoll(const EndingElements& elements, int clientTopTwips, int clientHeightTwips);
 
     // How many lines have finished; the moving line is endme(endingCount mod 11).
     std::int32_t endingCount() const { return m_endingCount; }
@@ -20,7 +27,7 @@ public:
     void tick();
 
 private:
-    Board& m_board;
+    EndingElements m_elements;
     int m_clientTop;
     int m_clientHeight;
     std::int32_t m_endingCount = 0;

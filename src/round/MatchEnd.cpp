@@ -16,44 +16,44 @@ void blink(platform::Label& result, platform::Label& score)
 
 }  // namespace
 
-MatchEnd::MatchEnd(Board& board, const LevelPlay& play, LevelMusic& music, std::function<void()> unlockNextLevel,
-                   int rollHeightTwips)
-    : m_board(board),
+MatchEnd::MatchEnd(const MatchEndElements& elements, const LevelPlay& play, LevelMusic& music,
+                   std::function<void()> unlockNextLevel, int rollHeightTwips)
+    : m_elements(elements),
       m_play(play),
       m_music(music),
       m_unlockNextLevel(std::move(unlockNextLevel))
 {
-    m_board.syouri->setOnTick([this] { onSyouriTick(); });
-    m_board.syouri2->setOnTick([this] { onSyouri2Tick(); });
-    if (m_board.endingT) m_roll = std::make_unique<EndingRoll>(m_board, 0, rollHeightTwips);
+    m_elements.syouri->setOnTick([this] { onSyouriTick(); });
+    m_elements.syouri2->setOnTick([this] { onSyouri2Tick(); });
+    if (m_elements.ending.endingT) m_roll = std::make_unique<EndingRoll>(m_elements.ending, 0, rollHeightTwips);
 }
 
 void MatchEnd::stopMusic()
 {
     m_music.stop();
-    m_board.katiT->setEnabled(false);
+    m_elements.katiT->setEnabled(false);
 }
 
 void MatchEnd::cpuWin()
 {
     m_over = true;
-    m_board.ten[kCpuReach]->setText(texts::kCpuWins);
+    m_elements.cpuReach->setText(texts::kCpuWins);
     stopMusic();
     sound::soundPlay(sound::kDefeat);
-    m_board.syouri->setEnabled(true);
+    m_elements.syouri->setEnabled(true);
 }
 
 void MatchEnd::playerWin()
 {
     m_over = true;
-    m_board.ten[kPlayerReach]->setText(texts::kPlayerWins);
+    m_elements.playerReach->setText(texts::kPlayerWins);
     stopMusic();
     sound::soundPlay(m_play.victoryMusic);
     if (m_play.endsInCredits) {
         startEnding();
         return;
     }
-    m_board.syouri2->setEnabled(true);
+    m_elements.syouri2->setEnabled(true);
     if (m_unlockNextLevel) m_unlockNextLevel();
 }
 
@@ -64,16 +64,16 @@ void MatchEnd::close()
 
 void MatchEnd::startEnding()
 {
-    for (platform::Label* label : m_board.ten)
+    for (platform::Label* label : m_elements.ten)
         if (label) label->hide();
-    m_board.deme->hide();
-    m_board.deme2->hide();
-    m_board.endingT->setEnabled(true);
-    m_board.watasi->show();
-    m_board.window->setBackground(0x000000);
+    m_elements.deme->hide();
+    m_elements.deme2->hide();
+    m_elements.ending.endingT->setEnabled(true);
+    m_elements.watasi->show();
+    m_elements.window->setBackground(0x000000);
 }
 
-void MatchEnd::onSyouriTick() { blink(*m_board.ten[kCpuReach], *m_board.ten[kCpuScore]); }
-void MatchEnd::onSyouri2Tick() { blink(*m_board.ten[kPlayerReach], *m_board.ten[kPlayerScore]); }
+void MatchEnd::onSyouriTick() { blink(*m_elements.cpuReach, *m_elements.cpuScore); }
+void MatchEnd::onSyouri2Tick() { blink(*m_elements.playerReach, *m_elements.playerScore); }
 
 }  // namespace game::round

@@ -18,11 +18,13 @@ constexpr std::array<std::array<std::string_view, kPlayerSlots>, 3> kCueFiles{{
 
 }  // namespace
 
-ReaderAid::ReaderAid(Board& board, platform::Announcer* announcer) : m_board(board), m_announcer(announcer)
+ReaderAid::ReaderAid(const HandDisplays& displays, platform::Announcer* announcer)
+    : m_displays(displays),
+      m_announcer(announcer)
 {
     std::vector<QWidget*> hands;
     hands.reserve(kPlayerSlots);
-    for (int slot = 0; slot < kPlayerSlots; ++slot) hands.push_back(m_board.youso.at(static_cast<size_t>(slot)));
+    for (int slot = 0; slot < kPlayerSlots; ++slot) hands.push_back(m_displays.youso.at(static_cast<size_t>(slot)));
     m_hands = std::make_unique<platform::FocusRing>(std::move(hands));
 }
 
@@ -37,8 +39,8 @@ void ReaderAid::say(const QString& text, platform::Urgency urgency)
 
 void ReaderAid::sayHands()
 {
-    const std::optional<int> player = playerSlotShown(m_board);
-    const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+    const std::optional<int> player = playerSlotShown(m_displays);
+    const std::optional<int> cpu = cpuSlotShown(m_displays);
     if (player && cpu) say(texts::handsSaid(cpuHandOfSlot(*cpu), playerHandOfSlot(*player)));
 }
 
@@ -59,7 +61,7 @@ void ReaderAid::leave(QWidget& element)
 
 void ReaderAid::leaveHands()
 {
-    for (int slot = 0; slot < kPlayerSlots; ++slot) leave(*m_board.youso.at(static_cast<size_t>(slot)));
+    for (int slot = 0; slot < kPlayerSlots; ++slot) leave(*m_displays.youso.at(static_cast<size_t>(slot)));
 }
 
 void ReaderAid::cue(Hand hand, CueSide side)

@@ -22,7 +22,8 @@ enum class CueSide { Centre, Left, Right };
 
 class ReaderAid {
 public:
-    ReaderAid(Board& board, platform::Announcer* announcer);
+    // It reads the hands the displays show and takes the focus to the player's hand buttons.
+    ReaderAid(const HandDisplays& displays, platform::Announcer* announcer);
     ReaderAid(const ReaderAid&) = delete;
     ReaderAid& operator=(const ReaderAid&) = delete;
     ~ReaderAid();
@@ -42,7 +43,7 @@ public:
     void cue(Hand hand, CueSide side);
 
 private:
-    Board& m_board;
+    HandDisplays m_displays;
     platform::Announcer* m_announcer;
     std::unique_ptr<platform::FocusRing> m_hands;
 };

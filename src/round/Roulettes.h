@@ -12,10 +12,21 @@ class RandomSource;
 
 namespace game::round {
 
+// What the roulettes work on.
+struct RouletteElements {
+    HandDisplays hands;                       // the player's roulette turns in deme, the computer's in deme2
+    platform::PressButton* teisi = nullptr;   // stops the player's
+    platform::PressButton* teisi2 = nullptr;  // stops both
+    platform::Label* modeLabel = nullptr;     // ten's mode label, cleared at the stop
+    platform::Timer* atodasiT = nullptr;      // one step of the player's
+    platform::Timer* taiT = nullptr;          // one step of the computer's
+    platform::Timer* hanT = nullptr;          // to the judge, after the stop
+};
+
 class Roulettes {
 public:
-    Roulettes(Board& board, const LevelRules& rules, RouletteCounters& counters, platform::RandomSource& random,
-              ReaderAid& aid);
+    Roulettes(const RouletteElements& elements, const LevelRules& rules, RouletteCounters& counters,
+              platform::RandomSource& random, ReaderAid& aid);
     Roulettes(const Roulettes&) = delete;
     Roulettes& operator=(const Roulettes&) = delete;
 
@@ -30,7 +41,7 @@ private:
     void onTeisiPress();
     void onTeisi2Press();
 
-    Board& m_board;
+    RouletteElements m_elements;
     LevelRules m_rules;
     RouletteCounters& m_counters;
     platform::RandomSource& m_random;

@@ -7,34 +7,86 @@
 
 namespace game::round {
 
-RoundEngine::RoundEngine(Board& board, RoundContext context)
-    : m_board(board),
-      m_context(std::move(context)),
-      m_rules(m_context.play.rules),
-      m_aid(m_board, m_context.announcer),
-      m_roulettes(m_board, m_rules, m_context.counters, m_context.random, m_aid),
-      m_music(m_context.play.music, *m_board.roopT),
-      m_matchEnd(m_board, m_context.play, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
-      m_scoreBoard(m_board, m_matchEnd)
+RoundParts partsOf(const Board& board)
 {
-    m_board.go->setOnClick([this] { onGoClick(); });
-    for (int slot = 0; slot < kPlayerSlots; ++slot)
-        m_board.youso[static_cast<size_t>(slot)]->setOnClick([this, slot] { onPick(slot); });
-    m_board.goT->setOnTick([this] { onGoTick(); });
-    m_board.goureiT->setOnTick([this] { onGoureiTick(); });
-    m_board.goureiTT->setOnTick([this] { onGoureiTTTick(); });
-    m_board.goureiT2->setOnTick([this] { onGoureiT2Tick(); });
-    m_board.hanT->setOnTick([this] { onHanTick(); });
-    m_board.katiT->setOnTick([this] { onKatiTick(); });
-    m_board.waraiT->setOnTick([this] { onWaraiTick(); });
+    const HandDisplays hands{.deme = board.deme, .deme2 = board.deme2, .youso = board.youso};
+    return {
+        .engine = {.hands = hands,
+                   .katip = board.katip,
+                   .gourei0 = board.gourei0,
+                   .cpuScore = board.ten[kCpuScore],
+                   .playerScore = board.ten[kPlayerScore],
+                   .modeLabel = board.ten[kModeLabel],
+                   .go = board.go,
+                   .teisi = board.teisi,
+                   .teisi2 = board.teisi2,
+                   .text1 = board.text1,
+                   .text2 = board.text2,
+                   .goT = board.goT,
+                   .goureiT = board.goureiT,
+                   .goureiTT = board.goureiTT,
+                   .goureiT2 = board.goureiT2,
+                   .hanT = board.hanT,
+                   .katiT = board.katiT,
+                   .waraiT = board.waraiT},
+        .readerAid = hands,
+        .roulettes = {.hands = hands,
+                      .teisi = board.teisi,
+                      .teisi2 = board.teisi2,
+                      .modeLabel = board.ten[kModeLabel],
+                      .atodasiT = board.atodasiT,
+                      .taiT = board.taiT,
+                      .hanT = board.hanT},
+        .musicLoop = board.roopT,
+        .matchEnd = {.window = board.window,
+                     .ten = board.ten,
+                     .cpuScore = board.ten[kCpuScore],
+                     .playerScore = board.ten[kPlayerScore],
+                     .cpuReach = board.ten[kCpuReach],
+                     .playerReach = board.ten[kPlayerReach],
+                     .deme = board.deme,
+                     .deme2 = board.deme2,
+                     .watasi = board.watasi,
+                     .katiT = board.katiT,
+                     .syouri = board.syouri,
+                     .syouri2 = board.syouri2,
+                     .ending = {.endme = board.endme, .endingT = board.endingT}},
+        .scoreBoard = {.ten = board.ten,
+                       .cpuScore = board.ten[kCpuScore],
+                       .playerScore = board.ten[kPlayerScore],
+                       .cpuReach = board.ten[kCpuReach],
+                       .playerReach = board.ten[kPlayerReach]},
+    };
 }
 
-bool RoundEngine::tieCall() const { return m_board.text2->value() == 1; }
+RoundEngine::RoundEngine(const RoundParts& parts, RoundContext context)
+    : m_elements(parts.engine),
+      m_context(std::move(context)),
+      m_rules(m_context.play.rules),
+      m_aid(parts.readerAid, m_context.announcer),
+      m_roulettes(parts.roulettes, m_rules, m_context.counters, m_context.random, m_aid),
+      m_music(m_context.play.music, *parts.musicLoop),
+      m_matchEnd(parts.matchEnd, m_context.play, m_music, m_context.unlockNextLevel, m_context.clientHeightTwips),
+      m_scoreBoard(parts.scoreBoard, m_matchEnd)
+{
+    m_elements.go->setOnClick([this] { onGoClick(); });
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        m_elements.hands.youso[static_cast<size_t>(slot)]->setOnClick([this, slot] { onPick(slot); });
+    m_elements.goT->setOnTick([this] { onGoTick(); });
+    m_elements.goureiT->setOnTick([this] { onGoureiTick(); });
+    m_elements.goureiTT->setOnTick([this] { onGoureiTTTick(); });
+    m_elements.goureiT2->setOnTick([this] { onGoureiT2Tick(); });
+    m_elements.hanT->setOnTick([this] { onHanTick(); });
+    m_elements.katiT->setOnTick([this] { onKatiTick(); });
+    m_elements.waraiT->setOnTick([this] { onWaraiTick(); });
+}
+
+bool RoundEngine::tieCall() const { return m_elements.text2->value() == 1; }
 
 void RoundEngine::showHandButtons(bool shown)
 {
     for (int slot = 0; slot < kPlayerSlots; ++slot) {
-        platform::PictureBox& hand = *m_board.youso[static_cast<size_t>(slot)];
+        platform::PictureBox& hand = *m_elements.hands.youso[static_cast<size_t>(slot)];
         if (shown) platform::renewForReaders(hand);
         hand.setVisible(shown);
     }
@@ -42,29 +94,29 @@ void RoundEngine::showHandButtons(bool shown)
 
 void RoundEngine::onGoClick()
 {
-    m_board.goT->setEnabled(true);
-    showSlot(*m_board.deme, m_board, kBlankSlot);
-    showSlot(*m_board.deme2, m_board, kBlankSlot);
-    m_board.text2->setText(QStringLiteral("0"));
-    m_board.gourei0->setText(texts::kFirstCall);
-    m_aid.leave(*m_board.go);
-    m_board.go->hide();
+    m_elements.goT->setEnabled(true);
+    showSlot(*m_elements.hands.deme, m_elements.hands.youso, kBlankSlot);
+    showSlot(*m_elements.hands.deme2, m_elements.hands.youso, kBlankSlot);
+    m_elements.text2->setText(QStringLiteral("0"));
+    m_elements.gourei0->setText(texts::kFirstCall);
+    m_aid.leave(*m_elements.go);
+    m_elements.go->hide();
 }
 
 void RoundEngine::onGoTick()
 {
-    m_board.gourei0->show();
-    m_aid.say(m_board.gourei0->text());
-    m_board.goT->setEnabled(false);
-    m_board.goureiT->setEnabled(true);
+    m_elements.gourei0->show();
+    m_aid.say(m_elements.gourei0->text());
+    m_elements.goT->setEnabled(false);
+    m_elements.goureiT->setEnabled(true);
 }
 
 void RoundEngine::onGoureiTick()
 {
-    m_board.gourei0->setText(tieCall() ? texts::kSecondTieCall : texts::kSecondCall);
-    m_aid.say(m_board.gourei0->text());
-    m_board.goureiT->setEnabled(false);
-    m_board.goureiTT->setEnabled(true);
+    m_elements.gourei0->setText(tieCall() ? texts::kSecondTieCall : texts::kSecondCall);
+    m_aid.say(m_elements.gourei0->text());
+    m_elements.goureiT->setEnabled(false);
+    m_elements.goureiTT->setEnabled(true);
 }
 
 void RoundEngine::onGoureiTTTick()
@@ -72,73 +124,73 @@ void RoundEngine::onGoureiTTTick()
     // A tie leaves the scores as they were, so a replay runs in the mode of the tied round.
     const PlayMode mode = modeForTotal(m_scoreBoard.playerScore() + m_scoreBoard.cpuScore());
     switch (mode) {
-    case PlayMode::NormalMode: m_board.goureiT2->setEnabled(true); break;
+    case PlayMode::NormalMode: m_elements.goureiT2->setEnabled(true); break;
     case PlayMode::LatePlayMode: m_roulettes.atodasiStart(); break;
     case PlayMode::TimingMode: m_roulettes.taimingStart(); break;
     }
-    m_board.ten[kModeLabel]->setText(texts::modeName(mode));
+    m_elements.modeLabel->setText(texts::modeName(mode));
     // The mode's own button takes the focus; in the late-play mode the computer's hand is shown at once, and
     // the player needs it to stop on the hand that beats it.
     switch (mode) {
     case PlayMode::NormalMode: m_aid.say(texts::modeName(mode)); break;
     case PlayMode::LatePlayMode: {
-        m_aid.focus(*m_board.teisi);
-        const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+        m_aid.focus(*m_elements.teisi);
+        const std::optional<int> cpu = cpuSlotShown(m_elements.hands);
         QString said = texts::modeName(mode);
         if (cpu) said += texts::kSaidSeparator + texts::sideHandSaid(texts::kCpuSide, cpuHandOfSlot(*cpu));
         m_aid.say(said);
         break;
     }
     case PlayMode::TimingMode:
-        m_aid.focus(*m_board.teisi2);
+        m_aid.focus(*m_elements.teisi2);
         m_aid.say(texts::modeName(mode));
         break;
     }
     // Hidden before its text goes back, so a screen reader hears the first call when it next shows, not now.
-    m_board.gourei0->hide();
-    m_board.gourei0->setText(tieCall() ? texts::kFirstTieCall : texts::kFirstCall);
-    m_board.goureiTT->setEnabled(false);
+    m_elements.gourei0->hide();
+    m_elements.gourei0->setText(tieCall() ? texts::kFirstTieCall : texts::kFirstCall);
+    m_elements.goureiTT->setEnabled(false);
 }
 
 void RoundEngine::onGoureiT2Tick()
 {
     showHandButtons(true);
     m_aid.focusHands();
-    m_board.goureiT2->setEnabled(false);
+    m_elements.goureiT2->setEnabled(false);
 }
 
 void RoundEngine::onPick(int slot)
 {
-    showSlot(*m_board.deme, m_board, slot);
-    m_board.text1->setText(QString::number(slot));
+    showSlot(*m_elements.hands.deme, m_elements.hands.youso, slot);
+    m_elements.text1->setText(QString::number(slot));
     m_aid.leaveHands();
     showHandButtons(false);
     cpuKime();
     m_aid.sayHands();
-    m_board.hanT->setEnabled(true);
-    m_board.ten[kModeLabel]->setText(QString());
+    m_elements.hanT->setEnabled(true);
+    m_elements.modeLabel->setText(QString());
 }
 
 void RoundEngine::cpuKime()
 {
-    const Hand pick = playerHandOfSlot(m_board.text1->value());
-    showSlot(*m_board.deme2, m_board, cpuSlotOf(cpuChoice(m_rules, pick, m_context.random)));
+    const Hand pick = playerHandOfSlot(m_elements.text1->value());
+    showSlot(*m_elements.hands.deme2, m_elements.hands.youso, cpuSlotOf(cpuChoice(m_rules, pick, m_context.random)));
 }
 
 void RoundEngine::onHanTick()
 {
     hantei();
-    m_board.hanT->setEnabled(false);
+    m_elements.hanT->setEnabled(false);
 }
 
 RoundOutcome RoundEngine::hantei()
 {
-    const std::optional<int> player = playerSlotShown(m_board);
+    const std::optional<int> player = playerSlotShown(m_elements.hands);
     if (!player) return RoundOutcome::NoDecision;
     const Hand playerHand = playerHandOfSlot(*player);
     // Whether deme2 shows a computer hand that gives `verdict` against the player's.
     auto cpuGives = [&](RoundOutcome verdict) {
-        const std::optional<int> cpu = slotShown(*m_board.deme2, m_board, kCpuFirstSlot, kPlayerSlots);
+        const std::optional<int> cpu = cpuSlotShown(m_elements.hands);
         return cpu && judge(playerHand, cpuHandOfSlot(*cpu)) == verdict;
     };
     // Three tests in this order, each reading deme2 anew; a tie blanks it, so at most one holds.
@@ -160,35 +212,35 @@ RoundOutcome RoundEngine::hantei()
 
 void RoundEngine::onTie()
 {
-    showSlot(*m_board.deme, m_board, kBlankSlot);
-    showSlot(*m_board.deme2, m_board, kBlankSlot);
-    m_board.text2->setText(QStringLiteral("1"));
-    m_board.gourei0->setText(texts::kFirstTieCall);
-    m_board.goT->setEnabled(true);
+    showSlot(*m_elements.hands.deme, m_elements.hands.youso, kBlankSlot);
+    showSlot(*m_elements.hands.deme2, m_elements.hands.youso, kBlankSlot);
+    m_elements.text2->setText(QStringLiteral("1"));
+    m_elements.gourei0->setText(texts::kFirstTieCall);
+    m_elements.goT->setEnabled(true);
 }
 
 void RoundEngine::onPlayerPoint()
 {
     // The new score runs the score board's check inside this write, before the cheer.
-    m_board.ten[kPlayerScore]->setText(QString::number(m_scoreBoard.playerScore() + 1));
-    m_board.text2->setText(QStringLiteral("0"));
+    m_elements.playerScore->setText(QString::number(m_scoreBoard.playerScore() + 1));
+    m_elements.text2->setText(QStringLiteral("0"));
     sayPoint(false);
     if (m_scoreBoard.playerScore() >= kWinningScore) return;
     sound::soundPlay(sound::kCheer);
-    m_board.katiT->setEnabled(true);
-    m_board.katip->show();
-    m_board.go->show();
+    m_elements.katiT->setEnabled(true);
+    m_elements.katip->show();
+    m_elements.go->show();
 }
 
 void RoundEngine::onCpuPoint()
 {
-    m_board.ten[kCpuScore]->setText(QString::number(m_scoreBoard.cpuScore() + 1));
-    m_board.text2->setText(QStringLiteral("0"));
+    m_elements.cpuScore->setText(QString::number(m_scoreBoard.cpuScore() + 1));
+    m_elements.text2->setText(QStringLiteral("0"));
     sayPoint(true);
     if (m_scoreBoard.cpuScore() >= kWinningScore) return;
     sound::soundPlay(sound::kLaugh);
-    m_board.go->show();
-    if (m_aid.active()) m_board.waraiT->setEnabled(true);
+    m_elements.go->show();
+    if (m_aid.active()) m_elements.waraiT->setEnabled(true);
 }
 
 void RoundEngine::sayPoint(bool cpuScored)
@@ -209,16 +261,16 @@ void RoundEngine::sayPoint(bool cpuScored)
 
 void RoundEngine::onWaraiTick()
 {
-    m_board.waraiT->setEnabled(false);
-    m_aid.focus(*m_board.go);
+    m_elements.waraiT->setEnabled(false);
+    m_aid.focus(*m_elements.go);
 }
 
 void RoundEngine::onKatiTick()
 {
     sound::soundClose(sound::kCheer);
-    m_board.katip->hide();
-    m_board.katiT->setEnabled(false);
-    m_aid.focus(*m_board.go);
+    m_elements.katip->hide();
+    m_elements.katiT->setEnabled(false);
+    m_aid.focus(*m_elements.go);
 }
 
 }  // namespace game::round

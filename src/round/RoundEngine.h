@@ -30,9 +30,43 @@ struct RoundContext {
     platform::Announcer* announcer = nullptr;  // where a screen reader is told the round's steps
 };
 
+// What the round engine works on itself, besides what it hands its parts.
+struct RoundElements {
+    HandDisplays hands;                     // the player's picks are youso's first three
+    platform::PictureBox* katip = nullptr;  // the cheer
+    platform::Label* gourei0 = nullptr;     // the call
+    platform::Label* cpuScore = nullptr;    // ten's, written as a point is won
+    platform::Label* playerScore = nullptr;
+    platform::Label* modeLabel = nullptr;     // ten's mode label
+    platform::PushButton* go = nullptr;       // starts a round
+    platform::PressButton* teisi = nullptr;   // takes the focus in the late-play mode
+    platform::PressButton* teisi2 = nullptr;  // and in the timing mode
+    platform::TextField* text1 = nullptr;     // the slot picked
+    platform::TextField* text2 = nullptr;     // 1 after a tie
+    platform::Timer* goT = nullptr;
+    platform::Timer* goureiT = nullptr;
+    platform::Timer* goureiTT = nullptr;
+    platform::Timer* goureiT2 = nullptr;
+    platform::Timer* hanT = nullptr;
+    platform::Timer* katiT = nullptr;
+    platform::Timer* waraiT = nullptr;
+};
+
+// The board split into what each class of the round works on, each part named.
+struct RoundParts {
+    RoundElements engine;
+    HandDisplays readerAid;
+    RouletteElements roulettes;
+    platform::Timer* musicLoop = nullptr;  // roopT
+    MatchEndElements matchEnd;
+    ScoreElements scoreBoard;
+};
+// The one place the board is taken apart.
+RoundParts partsOf(const Board& board);
+
 class RoundEngine {
 public:
-    RoundEngine(Board& board, RoundContext context);
+    RoundEngine(const RoundParts& parts, RoundContext context);
     RoundEngine(const RoundEngine&) = delete;
     RoundEngine& operator=(const RoundEngine&) = delete;
 
@@ -63,7 +97,7 @@ private:
     void onPlayerPoint();
     void onCpuPoint();
 
-    Board& m_board;
+    RoundElements m_elements;
     RoundContext m_context;
     LevelRules m_rules;
     ReaderAid m_aid;

@@ -4,14 +4,14 @@
 
 namespace game::round {
 
-ScoreBoard::ScoreBoard(Board& board, MatchEnd& matchEnd) : m_board(board), m_matchEnd(matchEnd)
+ScoreBoard::ScoreBoard(const ScoreElements& elements, MatchEnd& matchEnd) : m_elements(elements), m_matchEnd(matchEnd)
 {
-    for (platform::Label* label : m_board.ten)
+    for (platform::Label* label : m_elements.ten)
         if (label) label->setOnChanged([this] { tenCheck(); });
 }
 
-int ScoreBoard::cpuScore() const { return m_board.ten[kCpuScore]->text().toInt(); }
-int ScoreBoard::playerScore() const { return m_board.ten[kPlayerScore]->text().toInt(); }
+int ScoreBoard::cpuScore() const { return m_elements.cpuScore->text().toInt(); }
+int ScoreBoard::playerScore() const { return m_elements.playerScore->text().toInt(); }
 
 void ScoreBoard::tenCheck()
 {
@@ -20,15 +20,15 @@ void ScoreBoard::tenCheck()
     if (m_matchEnd.over()) return;
     const ScoreEvent cpu = scoreEvent(cpuScore());
     if (cpu == ScoreEvent::Reach) {
-        platform::renewForReaders(*m_board.ten[kCpuReach]);
-        m_board.ten[kCpuReach]->show();
+        platform::renewForReaders(*m_elements.cpuReach);
+        m_elements.cpuReach->show();
     } else if (cpu == ScoreEvent::Win) {
         m_matchEnd.cpuWin();
     }
     const ScoreEvent player = scoreEvent(playerScore());
     if (player == ScoreEvent::Reach) {
-        platform::renewForReaders(*m_board.ten[kPlayerReach]);
-        m_board.ten[kPlayerReach]->show();
+        platform::renewForReaders(*m_elements.playerReach);
+        m_elements.playerReach->show();
     } else if (player == ScoreEvent::Win) {
         m_matchEnd.playerWin();
     }

@@ -6,11 +6,23 @@
 #include "round/MatchEnd.h"
 #include "round/Rules.h"
 
+#include <array>
+
 namespace game::round {
+
+// What the score board works on: the ten labels, each of whose changes runs the check, and by name the
+// four it reads and shows.
+struct ScoreElements {
+    std::array<platform::Label*, kTenCount> ten{};  // nullptr where the screen has no such member
+    platform::Label* cpuScore = nullptr;
+    platform::Label* playerScore = nullptr;
+    platform::Label* cpuReach = nullptr;
+    platform::Label* playerReach = nullptr;
+};
 
 class ScoreBoard {
 public:
-    ScoreBoard(Board& board, MatchEnd& matchEnd);
+    ScoreBoard(const ScoreElements& elements, MatchEnd& matchEnd);
     ScoreBoard(const ScoreBoard&) = delete;
     ScoreBoard& operator=(const ScoreBoard&) = delete;
 
@@ -22,7 +34,7 @@ public:
     bool matchOver() const { return m_matchEnd.over(); }
 
 private:
-    Board& m_board;
+    ScoreElements m_elements;
     MatchEnd& m_matchEnd;
 };
 

@@ -5,12 +5,16 @@
 #include "game/Types.h"
 #include "platform/Fonts.h"
 #include "platform/Label.h"
+#include "platform/PictureBox.h"
+#include "platform/PressButton.h"
+#include "platform/PushButton.h"
 #include "platform/Units.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -42,7 +46,6 @@ struct ButtonDesign {
     platform::FontSpec font;
     std::optional<std::uint32_t> face;  // none: the platform's button face
     bool shown = true;
-    bool press = false;  // acts as a mouse button goes down (a PressButton), not on a click
 };
 
 // An element of a game screen by its design name (explained beside round::Board) and, for a group, its
@@ -54,11 +57,68 @@ struct ElementRef {
     friend bool operator==(const ElementRef&, const ElementRef&) = default;
 };
 
-// One element of a screen: which it is and how it looks, by its kind.
-struct ElementDesign {
-    ElementRef ref;
-    std::variant<PictureDesign, LabelDesign, ButtonDesign> look;
+// Which kind each element is: the look its design row holds and the widget the screen makes of it. A row
+// of another look, or a widget bound where another kind belongs, does not build.
+template <Element E>
+struct ElementKind;
+template <typename L, typename W>
+struct Kind {
+    using Look = L;
+    using Widget = W;
 };
+using PictureKind = Kind<PictureDesign, platform::PictureBox>;
+using LabelKind = Kind<LabelDesign, platform::Label>;
+using PushKind = Kind<ButtonDesign, platform::PushButton>;
+using PressKind = Kind<ButtonDesign, platform::PressButton>;  // acts as a mouse button goes down, not on a click
+// clang-format off
+template <> struct ElementKind<Element::Deme> : PictureKind {};
+template <> struct ElementKind<Element::Deme2> : PictureKind {};
+template <> struct ElementKind<Element::Youso> : PictureKind {};
+template <> struct ElementKind<Element::Katip> : PictureKind {};
+template <> struct ElementKind<Element::Watasi> : PictureKind {};
+template <> struct ElementKind<Element::Gourei> : LabelKind {};
+template <> struct ElementKind<Element::Ten> : LabelKind {};
+template <> struct ElementKind<Element::Endme> : LabelKind {};
+template <> struct ElementKind<Element::Go> : PushKind {};
+template <> struct ElementKind<Element::Teisi> : PressKind {};
+template <> struct ElementKind<Element::Teisi2> : PressKind {};
+template <> struct ElementKind<Element::Command1> : PushKind {};
+template <> struct ElementKind<Element::Command2> : PushKind {};
+// clang-format on
+
+// One element of a screen: which it is, in its type, and how it looks.
+template <Element E>
+struct ElementRow {
+    using Kind = ElementKind<E>;
+    static constexpr Element element = E;
+    int index = 0;
+    typename Kind::Look look;
+    ElementRef ref() const { return {E, index}; }
+};
+using ElementDesign = std::variant<ElementRow<Element::Deme>, ElementRow<Element::Deme2>, ElementRow<Element::Youso>,
+                                   ElementRow<Element::Katip>, ElementRow<Element::Watasi>, ElementRow<Element::Gourei>,
+                                   ElementRow<Element::Ten>, ElementRow<Element::Endme>, ElementRow<Element::Go>,
+                                   ElementRow<Element::Teisi>, ElementRow<Element::Teisi2>,
+                                   ElementRow<Element::Command1>, ElementRow<Element::Command2>>;
+
+inline ElementRef refOf(const ElementDesign& row)
+{
+    return std::visit([](const auto& r) { return r.ref(); }, row);
+}
+
+// The row's look if it is a `Look`, else none.
+template <typename Look>
+const Look* lookOf(const ElementDesign& row)
+{
+    return std::visit(
+        [](const auto& r) -> const Look* {
+            if constexpr (std::is_same_v<typename std::decay_t<decltype(r)>::Kind::Look, Look>)
+                return &r.look;
+            else
+                return nullptr;
+        },
+        row);
+}
 
 struct GameDesign {
     Level level;
@@ -87,7 +147,7 @@ private:
     const Look* find(ElementRef ref) const
     {
         for (const ElementDesign& e : elements)
-            if (e.ref == ref) return std::get_if<Look>(&e.look);
+            if (refOf(e) == ref) return lookOf<Look>(e);
         return nullptr;
     }
 };

@@ -26,6 +26,13 @@ platform::TwipsRect box(Placement placement, At at, int width, int height)
                                        : platform::TwipsRect{at.left, at.top, width, height};
 }
 
+// Adds a row for element E: the look must be of E's kind.
+template <Element E>
+void add(GameDesign& d, int index, const typename ElementKind<E>::Look& look)
+{
+    d.elements.emplace_back(ElementRow<E>{index, look});
+}
+
 GameDesign make(const LevelRow& row)
 {
     const LevelLook& look = row.look;
@@ -38,10 +45,9 @@ GameDesign make(const LevelRow& row)
     d.background = look.background;
 
     const bool ending = row.play.endsInCredits;
-    auto add = [&d](Element element, int index, auto look) { d.elements.push_back({{element, index}, look}); };
 
-    add(Element::Deme, 0, PictureDesign{box(at, {5033, 5453, 4913, 5513}, 2475, 2475), Art::None, true, true});
-    add(Element::Deme2, 0, PictureDesign{box(at, {5003, 1403, 4883, 1463}, 2475, 2475), Art::None, true, true});
+    add<Element::Deme>(d, 0, PictureDesign{box(at, {5033, 5453, 4913, 5513}, 2475, 2475), Art::None, true, true});
+    add<Element::Deme2>(d, 0, PictureDesign{box(at, {5003, 1403, 4883, 1463}, 2475, 2475), Art::None, true, true});
     const PictureDesign youso[kSlotCount] = {
         {box(at, {4163, 8070, 4043, 8130}, 1275, 1275), Art::RockUp, false},      // kPlayerRock
         {box(at, {5618, 8070, 5498, 8130}, 1275, 1275), Art::ScissorsUp, false},  // kPlayerScissors
@@ -51,18 +57,18 @@ GameDesign make(const LevelRow& row)
         {box(at, {120, 390, 0, 450}, 1275, 1275), Art::ScissorsDown, false},      // kCpuScissors
         {box(at, {3630, 60, 3510, 120}, 465, 495), Art::None, false},             // kBlankSlot
     };
-    for (int i = 0; i < kSlotCount; ++i) add(Element::Youso, i, youso[i]);
-    add(Element::Katip, 0, PictureDesign{box(at, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false});
-    if (ending) add(Element::Watasi, 0, PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false});
+    for (int i = 0; i < kSlotCount; ++i) add<Element::Youso>(d, i, youso[i]);
+    add<Element::Katip>(d, 0, PictureDesign{box(at, {1170, 6240, 1080, 6600}, 2085, 2085), Art::Cheer, false});
+    if (ending) add<Element::Watasi>(d, 0, PictureDesign{{9510, 1800, 1905, 1905}, Art::Silhouette, false});
 
-    add(Element::Gourei, 0,
-        LabelDesign{box(at, {4448, 4020, 4328, 4080}, 3615, 1200), texts::kFirstCall, FontSpec{kPop, 60},
-                    look.chantColour, Sizing::ToTextKeepCentre, false, false});
+    add<Element::Gourei>(d, 0,
+                         LabelDesign{box(at, {4448, 4020, 4328, 4080}, 3615, 1200), texts::kFirstCall,
+                                     FontSpec{kPop, 60}, look.chantColour, Sizing::ToTextKeepCentre, false, false});
 
     const FontSpec score{kGothic, 48, true};
     const FontSpec reach{kGothic, 21.75, true, true};
-    auto ten = [&add](std::size_t index, const LabelDesign& label) {
-        add(Element::Ten, static_cast<int>(index), label);
+    auto ten = [&d](std::size_t index, const LabelDesign& label) {
+        add<Element::Ten>(d, static_cast<int>(index), label);
     };
     ten(kCpuScore, {box(at, {8190, 2040, 8070, 2100}, 1125, 1005), texts::kNoPoints, score, kScoreColour});
     ten(kVersus, {box(at, {8190, 4170, 8070, 4230}, 1215, 1005), texts::kVersus, score, kScoreColour});
@@ -82,27 +88,27 @@ GameDesign make(const LevelRow& row)
     for (int i = 0; ending && i < kEndmeCount; ++i) {
         // The lines wait just below the client area; the ninth sits 30 twips lower than the rest.
         const int top = i == 8 ? 9450 : 9420;
-        add(Element::Endme, i,
-            LabelDesign{{450, top, 0, 555},
-                        texts::kCreditLines[static_cast<size_t>(i)],
-                        FontSpec{kGothic, 27.75, true},
-                        kCreditColour,
-                        Sizing::ToTextKeepLeft});
+        add<Element::Endme>(d, i,
+                            LabelDesign{{450, top, 0, 555},
+                                        texts::kCreditLines[static_cast<size_t>(i)],
+                                        FontSpec{kGothic, 27.75, true},
+                                        kCreditColour,
+                                        Sizing::ToTextKeepLeft});
     }
 
     const FontSpec stop{kGothic, 18, true};
-    add(Element::Go, 0,
-        ButtonDesign{box(at, {2970, 4290, 2850, 4350}, 1395, 735), texts::kGo,
-                     FontSpec{kHeavyGothic, 20.25, false, true}, std::nullopt, true});
-    add(Element::Teisi, 0,
-        ButtonDesign{box(at, {5610, 8010, 5490, 8070}, 1425, 705), texts::kStop, stop, std::nullopt, false, true});
-    add(Element::Teisi2, 0,
-        ButtonDesign{box(at, {5423, 4313, 5340, 4373}, 1665, 705), texts::kStopBoth, stop, std::nullopt, false, true});
-    add(Element::Command1, 0,
-        ButtonDesign{box(at, {9600, 960, 9480, 1020}, 2475, 585), texts::kHomepage, stop, 0xFF80FF, true});
-    add(Element::Command2, 0,
-        ButtonDesign{box(at, {9600, 240, 9480, 300}, 2505, 585), look.closeText, FontSpec{kGothic, 12, true},
-                     std::nullopt, true});
+    add<Element::Go>(d, 0,
+                     ButtonDesign{box(at, {2970, 4290, 2850, 4350}, 1395, 735), texts::kGo,
+                                  FontSpec{kHeavyGothic, 20.25, false, true}, std::nullopt, true});
+    add<Element::Teisi>(
+        d, 0, ButtonDesign{box(at, {5610, 8010, 5490, 8070}, 1425, 705), texts::kStop, stop, std::nullopt, false});
+    add<Element::Teisi2>(
+        d, 0, ButtonDesign{box(at, {5423, 4313, 5340, 4373}, 1665, 705), texts::kStopBoth, stop, std::nullopt, false});
+    add<Element::Command1>(
+        d, 0, ButtonDesign{box(at, {9600, 960, 9480, 1020}, 2475, 585), texts::kHomepage, stop, 0xFF80FF, true});
+    add<Element::Command2>(d, 0,
+                           ButtonDesign{box(at, {9600, 240, 9480, 300}, 2505, 585), look.closeText,
+                                        FontSpec{kGothic, 12, true}, std::nullopt, true});
     d.text1 = QString();
     d.text2 = QStringLiteral("0");
 

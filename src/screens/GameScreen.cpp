@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -15,7 +16,8 @@
 namespace game::screens {
 namespace {
 
-void applyLabel(platform::Label& label, const LabelDesign& d)
+// Sets up one element from its design: every element of a kind the same way.
+void apply(platform::Label& label, const LabelDesign& d)
 {
     label.setDesignFont(d.font);
     label.setColour(d.colour);
@@ -27,7 +29,7 @@ void applyLabel(platform::Label& label, const LabelDesign& d)
     label.setVisible(d.shown);
 }
 
-void applyPicture(platform::PictureBox& box, const PictureDesign& d)
+void apply(platform::PictureBox& box, const PictureDesign& d)
 {
     box.setGeometryTwips(d.box);
     box.setPicture(pictures().forArt(d.art));
@@ -43,59 +45,61 @@ void applyButton(Button& button, const ButtonDesign& d)
     button.setVisible(d.shown);
 }
 
-// Makes one element from its design: every element of a kind the same way.
-QWidget* make(QWidget* parent, const PictureDesign& d)
+void apply(platform::PressButton& button, const ButtonDesign& d)
 {
-    auto* box = new platform::PictureBox(parent);
-    applyPicture(*box, d);
-    return box;
+    button.setCaption(d.text);
+    applyButton(button, d);
 }
 
-QWidget* make(QWidget* parent, const LabelDesign& d)
+void apply(platform::PushButton& button, const ButtonDesign& d)
 {
-    auto* label = new platform::Label(parent);
-    applyLabel(*label, d);
-    return label;
-}
-
-QWidget* make(QWidget* parent, const ButtonDesign& d)
-{
-    if (d.press) {
-        auto* button = new platform::PressButton(parent);
-        button->setCaption(d.text);
-        applyButton(*button, d);
-        return button;
-    }
-    auto* button = new platform::PushButton(parent);
-    button->setText(d.text);
+    button.setText(d.text);
     // Only a designed face is set: resetting the palette would mark the button as having one of its own.
-    if (d.face) button->setFaceColour(d.face);
-    applyButton(*button, d);
-    return button;
+    if (d.face) button.setFaceColour(d.face);
+    applyButton(button, d);
 }
 
-// Hands an element to the Board under its design name, where the round engine works on it.
-void bind(round::Board& b, ElementRef ref, QWidget* w)
+// Makes element E as the widget of its kind.
+template <Element E>
+typename ElementKind<E>::Widget* make(QWidget* parent, const ElementRow<E>& row)
 {
-    const auto i = static_cast<std::size_t>(ref.index);
-    auto* picture = dynamic_cast<platform::PictureBox*>(w);
-    auto* label = dynamic_cast<platform::Label*>(w);
-    auto* push = dynamic_cast<platform::PushButton*>(w);
-    auto* press = dynamic_cast<platform::PressButton*>(w);
-    switch (ref.element) {
-    case Element::Deme: b.deme = picture; break;
-    case Element::Deme2: b.deme2 = picture; break;
-    case Element::Youso: b.youso.at(i) = picture; break;
-    case Element::Katip: b.katip = picture; break;
-    case Element::Watasi: b.watasi = picture; break;
-    case Element::Gourei: b.gourei0 = label; break;
-    case Element::Ten: b.ten.at(i) = label; break;
-    case Element::Endme: b.endme.at(i) = label; break;
-    case Element::Go: b.go = push; break;
-    case Element::Teisi: b.teisi = press; break;
-    case Element::Teisi2: b.teisi2 = press; break;
-    case Element::Command1: b.command1 = push; break;
-    case Element::Command2: b.command2 = push; break;
+    auto* made = new typename ElementKind<E>::Widget(parent);
+    apply(*made, row.look);
+    return made;
+}
+
+// Where the round engine finds element E, under its design name: a place of E's own widget kind.
+template <Element E>
+typename ElementKind<E>::Widget*& boardSlot(round::Board& b, int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    if constexpr (E == Element::Deme)
+        return b.deme;
+    else if constexpr (E == Element::Deme2)
+        return b.deme2;
+    else if constexpr (E == Element::Youso)
+        return b.youso.at(i);
+    else if constexpr (E == Element::Katip)
+        return b.katip;
+    else if constexpr (E == Element::Watasi)
+        return b.watasi;
+    else if constexpr (E == Element::Gourei)
+        return b.gourei0;
+    else if constexpr (E == Element::Ten)
+        return b.ten.at(i);
+    else if constexpr (E == Element::Endme)
+        return b.endme.at(i);
+    else if constexpr (E == Element::Go)
+        return b.go;
+    else if constexpr (E == Element::Teisi)
+        return b.teisi;
+    else if constexpr (E == Element::Teisi2)
+        return b.teisi2;
+    else if constexpr (E == Element::Command1)
+        return b.command1;
+    else {
+        static_assert(E == Element::Command2, "every element has its place on the board");
+        return b.command2;
     }
 }
 
@@ -111,7 +115,7 @@ GameScreen::GameScreen(const GameDesign& design, platform::TimerService& timers,
     build();
     buildTimers(timers);
     m_announcer = platform::makeAnnouncer(*m_window);
-    m_engine = std::make_unique<round::RoundEngine>(m_board,
+    m_engine = std::make_unique<round::RoundEngine>(round::partsOf(m_board),
                                                     round::RoundContext{levelRow(m_design.level).play, counters, random,
                                                                         [this] {
                                                                             if (m_hooks.unlockNextLevel)
@@ -134,9 +138,14 @@ void GameScreen::build()
     m_board.window = w;
 
     for (const ElementDesign& e : d.elements) {
-        QWidget* made = std::visit([w](const auto& look) { return make(w, look); }, e.look);
-        m_widgets.emplace_back(e.ref, made);
-        bind(m_board, e.ref, made);
+        std::visit(
+            [this, w](const auto& row) {
+                using Row = std::decay_t<decltype(row)>;
+                auto* made = make(w, row);
+                m_widgets.emplace_back(row.ref(), made);
+                boardSlot<Row::element>(m_board, row.index) = made;
+            },
+            e);
     }
     m_board.text1 = &m_text1;
     m_board.text2 = &m_text2;
@@ -203,7 +212,7 @@ void GameScreen::applyStacking()
     for (auto it = m_design.stacking.rbegin(); it != m_design.stacking.rend(); ++it)
         if (QWidget* w = widget(*it)) w->raise();
     for (const ElementDesign& e : m_design.elements)
-        if (std::holds_alternative<ButtonDesign>(e.look)) widget(e.ref)->raise();
+        if (lookOf<ButtonDesign>(e)) widget(refOf(e))->raise();
 }
 
 void GameScreen::applyTabOrder()

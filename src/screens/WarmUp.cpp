@@ -75,12 +75,12 @@ WarmUp::WarmUp(qreal devicePixelRatio) : m_ratio(devicePixelRatio)
         const GameDesign& d = gameDesign(row.level);
         // Each element's text in its font, and what it comes to say later, or its picture at its size.
         for (const ElementDesign& e : d.elements) {
-            if (const auto* label = std::get_if<LabelDesign>(&e.look)) {
+            if (const auto* label = lookOf<LabelDesign>(e)) {
                 text(label->font, label->text);
-                for (const QString& later : laterTexts(e.ref)) text(label->font, later);
-            } else if (const auto* button = std::get_if<ButtonDesign>(&e.look)) {
+                for (const QString& later : laterTexts(refOf(e))) text(label->font, later);
+            } else if (const auto* button = lookOf<ButtonDesign>(e)) {
                 text(button->font, button->text);
-            } else if (const auto* shown = std::get_if<PictureDesign>(&e.look)) {
+            } else if (const auto* shown = lookOf<PictureDesign>(e)) {
                 picture(shown->art, shown->box, 0);
             }
         }

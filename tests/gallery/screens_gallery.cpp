@@ -64,7 +64,7 @@ private:
 
     int slotOf(const platform::PictureBox* display)
     {
-        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
+        return game::round::slotShown(*display, board().youso, 0, game::kSlotCount).value_or(-1);
     }
 
     static double handValue(int cpuSlot) { return (cpuSlot - game::kCpuFirstSlot + 0.5) / 3.0; }

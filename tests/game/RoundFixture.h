@@ -22,7 +22,7 @@ protected:
     // The slot whose picture `display` holds, or -1 when it holds none of them.
     int slotOf(const platform::PictureBox* display)
     {
-        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
+        return game::round::slotShown(*display, board().youso, 0, game::kSlotCount).value_or(-1);
     }
     int playerShows() { return slotOf(board().deme); }
     int cpuShows() { return slotOf(board().deme2); }

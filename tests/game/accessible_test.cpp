@@ -86,8 +86,8 @@ TEST_F(AccessibleScreens, HandDisplaysAreNamedByTheSlotTheyShow)
     open(Level::Normal);
     const QString expected[game::kSlotCount] = {"グー", "チョキ", "パー", "パー", "グー", "チョキ", "なし"};
     for (int slot = 0; slot < game::kSlotCount; ++slot) {
-        game::round::showSlot(*board().deme, board(), slot);
-        game::round::showSlot(*board().deme2, board(), slot);
+        game::round::showSlot(*board().deme, board().youso, slot);
+        game::round::showSlot(*board().deme2, board().youso, slot);
         EXPECT_EQ(accessible::of(board().deme)->text(QAccessible::Name), expected[slot]) << "slot " << slot;
         EXPECT_EQ(accessible::of(board().deme2)->text(QAccessible::Name), expected[slot]) << "slot " << slot;
     }

@@ -260,7 +260,7 @@ TEST_F(RouletteModes, CountersPastTheirLargestValueWrapWithoutBreakingTheCycle)
     std::vector<int> players;
     std::vector<int> cpus;
     auto slot = [&](platform::PictureBox* d) {
-        return game::round::slotShown(*d, b, 0, game::kSlotCount).value_or(-1);
+        return game::round::slotShown(*d, b.youso, 0, game::kSlotCount).value_or(-1);
     };
     for (int step = 0; step < 6; ++step) {
         clock.advance(1800);

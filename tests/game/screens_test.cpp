@@ -184,7 +184,7 @@ TEST_F(Screens, EveryDesignedElementIsMadeOnceAndListedForStackingOrTabOrder)
     for (Level level : {Level::Normal, Level::Strong, Level::Strongest}) {
         game::screens::GameScreen& g = open(level);
         std::vector<ElementRef> all;
-        for (const auto& e : g.design().elements) all.push_back(e.ref);
+        for (const auto& e : g.design().elements) all.push_back(game::screens::refOf(e));
         // Each designed element has a widget of its own on the window, and the window holds nothing else.
         std::set<QWidget*> made;
         for (const ElementRef& r : all) {

@@ -2,13 +2,25 @@
 # (its line in COMPILE_COMMANDS), with HEADER's layer folder taken from a scratch copy of it in SCRATCH, once as
 # it is (which must build) and once with `#include "PLANT"` added to HEADER (which must fail, PLANT not found).
 # The compile stops after the preprocessor, where a missing header fails.
+# With FROM, TO and EXPECT in place of PLANT it proves a mistake fails to build instead: the text FROM in HEADER
+# becomes TO, and the compile (through to its syntax) must fail with an error that matches EXPECT.
 # usage: cmake -DCOMPILE_COMMANDS=... -DSOURCE=... -DHEADER=media/mix/Voice.h -DPLANT=media/midi/Synth.h
 #              -DROOT=<the include root holding HEADER's folder> -DSCRATCH=<an empty folder> -P planted_include.cmake
-foreach(name COMPILE_COMMANDS SOURCE HEADER PLANT ROOT SCRATCH)
+foreach(name COMPILE_COMMANDS SOURCE HEADER ROOT SCRATCH)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "planted_include: ${name} is not set")
   endif()
 endforeach()
+if(DEFINED FROM)
+  if(NOT DEFINED TO OR NOT DEFINED EXPECT)
+    message(FATAL_ERROR "planted_include: FROM needs TO and EXPECT")
+  endif()
+  set(stop -fsyntax-only)
+elseif(DEFINED PLANT)
+  set(stop -E -o ${SCRATCH}/preprocessed.i)
+else()
+  message(FATAL_ERROR "planted_include: PLANT or FROM is not set")
+endif()
 
 file(READ ${COMPILE_COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
@@ -45,7 +57,7 @@ endforeach()
 if(NOT replaced)
   message(FATAL_ERROR "planted_include: ${SOURCE} is not compiled with the include root ${ROOT}")
 endif()
-list(APPEND compile -E -o ${SCRATCH}/preprocessed.i)
+list(APPEND compile ${stop})
 
 get_filename_component(folder ${HEADER} DIRECTORY)
 get_filename_component(parent ${scratchRoot}/${folder} DIRECTORY)
@@ -57,6 +69,25 @@ file(COPY ${realFolder}/ DESTINATION ${scratchRoot}/${folder})
 execute_process(COMMAND ${compile} WORKING_DIRECTORY ${directory} RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "planted_include: ${SOURCE} does not build even as it is:\n${errors}")
+endif()
+
+if(DEFINED FROM)
+  file(READ ${scratchRoot}/${HEADER} text)
+  string(FIND "${text}" "${FROM}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "planted_include: ${HEADER} holds no \"${FROM}\" to change")
+  endif()
+  string(REPLACE "${FROM}" "${TO}" text "${text}")
+  file(WRITE ${scratchRoot}/${HEADER} "${text}")
+  execute_process(COMMAND ${compile} WORKING_DIRECTORY ${directory} RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "planted_include: ${SOURCE} still builds with \"${TO}\" in ${HEADER}")
+  endif()
+  if(NOT errors MATCHES "${EXPECT}")
+    message(FATAL_ERROR "planted_include: ${SOURCE} fails with \"${TO}\", but not as expected (${EXPECT}):\n${errors}")
+  endif()
+  message(STATUS "${SOURCE} fails to build with \"${TO}\" in ${HEADER}")
+  return()
 endif()
 
 file(APPEND ${scratchRoot}/${HEADER} "#include \"${PLANT}\"\n")

@@ -28,7 +28,7 @@ protected:
 
     int slotOf(const platform::PictureBox* display)
     {
-        return game::round::slotShown(*display, board(), 0, game::kSlotCount).value_or(-1);
+        return game::round::slotShown(*display, board().youso, 0, game::kSlotCount).value_or(-1);
     }
 
     // Everything of the match that a player could see, hear or wait for.
