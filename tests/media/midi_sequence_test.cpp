@@ -77,7 +77,7 @@ std::vector<float> renderOurs(const Bytes& song, int rate = kRate, Progress* pro
 {
     if (!synth) synth = Synth::create(defaultSoundfontPath(), rate);
     MidiVoice voice(std::make_shared<PlaybackControl>(), std::move(synth), rate);
-    EXPECT_EQ(voice.start(song), Ok);
+    EXPECT_EQ(voice.start(std::make_unique<MidiSequence>(song.data(), song.size(), rate)), Ok);
     std::vector<float> mix;
     std::vector<float> block(2 * kCall);
     while (mix.size() < 2u * 120 * kRate) {
@@ -294,6 +294,58 @@ TEST(MidiSequencing, ATempoOfAMicrosecondForOneTickMakesNothingElseDue)
     }
 }
 
+// The engine reads a file once: the walk that checks it gathers the events its voice plays, the same
+// events the file holds, and a file the check refuses is refused for the same reason.
+TEST(MidiSequencing, InspectionReadsTheEventsTheVoicePlays)
+{
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        bool playable;
+    };
+    const std::vector<Case> cases = {
+        {"every kind of event", everyKindOfEvent(), true},
+        {"a dense chord", denseChord(), true},
+        {"the tempo trick's notes", fixtures::tempoTrickMidi(fixtures::TempoTrick::Notes), true},
+        {"128 tracks", fixtures::manyTracksMidi(128, 2), true},
+        {"1200 events at tick 0", fixtures::tickZeroNotesMidi(600), false},
+        {"65 resets at tick 0", fixtures::sysexFloodMidi(65), false},
+        {"no file", Bytes{'M', 'T', 'h', 'd'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string checked;
+        std::string read;
+        const std::optional<MidiInfo> info = inspectMidi(c.bytes.data(), c.bytes.size(), &checked);
+        const std::optional<MidiSequence::Inspected> inspected =
+            MidiSequence::inspected(c.bytes.data(), c.bytes.size(), kRate, &read);
+        ASSERT_EQ(info.has_value(), c.playable);
+        ASSERT_EQ(inspected.has_value(), c.playable);
+        EXPECT_EQ(read, checked);
+        if (!c.playable) continue;
+        EXPECT_EQ(inspected->info.endTick, info->endTick);
+        EXPECT_EQ(inspected->info.seconds, info->seconds);
+        EXPECT_EQ(inspected->info.tracks, info->tracks);
+        EXPECT_EQ(inspected->info.programs, info->programs);
+        const MidiSequence alone(c.bytes.data(), c.bytes.size(), kRate);
+        const MidiSequence& sequence = *inspected->sequence;
+        ASSERT_TRUE(sequence.valid());
+        EXPECT_EQ(sequence.endMillis(), alone.endMillis());
+        ASSERT_EQ(sequence.size(), alone.size());
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            const MidiSequence::Event& a = sequence[i];
+            const MidiSequence::Event& b = alone[i];
+            ASSERT_EQ(std::tie(a.millis, a.status, a.data1, a.data2, a.length),
+                      std::tie(b.millis, b.status, b.data1, b.data2, b.length))
+                << "event " << i;
+            if (a.status == 0xF0) {
+                ASSERT_TRUE(std::equal(sequence.sysex(a), sequence.sysex(a) + a.length, alone.sysex(b)))
+                    << "event " << i;
+            }
+        }
+    }
+}
+
 TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
 {
     struct Burst {
@@ -311,7 +363,7 @@ TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
     for (const Burst& burst : bursts) {
         SCOPED_TRACE(burst.name);
         MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
-        ASSERT_EQ(voice.start(burst.bytes), Ok);
+        ASSERT_EQ(voice.start(std::make_unique<MidiSequence>(burst.bytes.data(), burst.bytes.size(), kRate)), Ok);
         EXPECT_LE(voice.eventsSent(), MidiVoice::kWorkPerBlock);  // the first block, on the worker
         std::vector<float> block(2 * kCall);
         std::size_t most = 0;
@@ -335,7 +387,7 @@ TEST(MidiSequencing, AnEscapedSystemResetCostsABlockWhatAResetMessageDoes)
     for (int i = 0; i < 64; ++i) escaped.event(0, {0xF7, 0x01, 0xFF});
     const auto firstBlock = [](const Bytes& bytes) {
         MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
-        EXPECT_EQ(voice.start(bytes), Ok);
+        EXPECT_EQ(voice.start(std::make_unique<MidiSequence>(bytes.data(), bytes.size(), kRate)), Ok);
         return voice.eventsSent();
     };
     const std::size_t resets = firstBlock(midiFile({escaped.end(500)}, 0));

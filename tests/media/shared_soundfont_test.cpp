@@ -5,6 +5,7 @@
 
 #include "fixtures/MidiFixture.h"
 #include "media/midi/MidiFile.h"
+#include "media/midi/MidiSequence.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/midi/SynthPool.h"
@@ -36,11 +37,11 @@ using Bytes = std::vector<unsigned char>;
 // The same on a synthesizer lent by a pool, handed back to `synth` afterwards.
 std::vector<float> renderLent(std::unique_ptr<Synth>& synth, const Bytes& song)
 {
-    const std::optional<MidiInfo> info = inspectMidi(song.data(), song.size());
-    EXPECT_TRUE(info.has_value());
-    if (!info) return {};
+    std::optional<MidiSequence::Inspected> inspected = MidiSequence::inspected(song.data(), song.size(), kRate);
+    EXPECT_TRUE(inspected.has_value());
+    if (!inspected) return {};
     MidiVoice voice(std::make_shared<PlaybackControl>(), std::move(synth), kRate);
-    EXPECT_EQ(voice.start(song), 0);
+    EXPECT_EQ(voice.start(std::move(inspected->sequence)), 0);
     std::vector<float> mix;
     std::vector<float> block(2 * 1024);
     while (mix.size() < 2u * 120 * kRate) {

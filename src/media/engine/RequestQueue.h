@@ -4,6 +4,7 @@
 
 #include "media/engine/SoundFile.h"
 #include "media/midi/MidiFile.h"
+#include "media/midi/MidiSequence.h"
 #include "media/mix/PlaybackControl.h"
 #include "media/mix/SpscQueue.h"
 #include "media/system/ThreadAnnotations.h"
@@ -25,6 +26,7 @@ struct PlayRequest {
     SoundKind kind = SoundKind::Unknown;
     std::vector<unsigned char> bytes;  // read by the worker
     MidiInfo midi;
+    std::unique_ptr<const MidiSequence> sequence;  // what a MIDI play's voice plays, read at inspection
 };
 
 class RequestQueue {

@@ -1,6 +1,7 @@
 #include "media/engine/Worker.h"
 
 #include "media/MciError.h"
+#include "media/midi/MidiSequence.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/mix/Mixer.h"
@@ -193,16 +194,17 @@ bool Worker::handle(std::unique_ptr<PlayRequest> boxed)
         deliver(std::move(voice));
         return true;
     }
-    const std::optional<MidiInfo> info =
-        inspectMidi(request.bytes.data(), request.bytes.size(), logged ? &why : nullptr);
-    if (!info) {
+    std::optional<MidiSequence::Inspected> inspected =
+        MidiSequence::inspected(request.bytes.data(), request.bytes.size(), m_output.rate(), logged ? &why : nullptr);
+    if (!inspected) {
         report(SoundEventKind::Refused, request.control->path, std::move(why));
         fail(request, UnplayableFile);
         return true;
     }
-    request.midi = *info;
+    request.midi = inspected->info;
+    request.sequence = std::move(inspected->sequence);
     m_output.ensureOpen();  // now, so that it is running by the time the soundfont has loaded
-    if (!m_midi.covers(info->programs)) {
+    if (!m_midi.covers(request.midi.programs)) {
         if (m_midi.wait(boxed)) return false;
         fail(request, DeviceNotReady);  // no loading thread: this song is silent
         return true;
@@ -225,7 +227,7 @@ void Worker::startMidi(PlayRequest& request)
         }
         auto voice = std::make_unique<MidiVoice>(request.control, std::move(synth), m_output.rate());
         voice->handBackTo([this](std::unique_ptr<Synth> spent) { m_midi.release(std::move(spent)); });
-        const int error = voice->start(request.bytes);
+        const int error = voice->start(std::move(request.sequence));
         if (error != Ok) {
             recycle(std::move(voice));
             report(SoundEventKind::Refused, request.control->path, "the synthesizer could not start it");

@@ -419,6 +419,22 @@ private:
     std::size_t m_sameTick = 0;
 };
 
+// The check's sink and another, each given every event in turn: one walk for both.
+class BothSinks final : public MidiEventSink {
+public:
+    BothSinks(MidiEventSink& first, MidiEventSink& second) : m_first(first), m_second(second) {}
+    bool event(const MidiEvent& e) override { return m_first.event(e) && m_second.event(e); }
+    void trackEnd(int track, std::int64_t tick) override
+    {
+        m_first.trackEnd(track, tick);
+        m_second.trackEnd(track, tick);
+    }
+
+private:
+    MidiEventSink& m_first;
+    MidiEventSink& m_second;
+};
+
 // Reads one track chunk's events through `transmission`; in format 2, from `start` on, which then moves
 // on to the pattern's end. On failure `failedAt` is where the reading stopped.
 bool readTrack(Transmission& transmission, const unsigned char* data, std::uint32_t length, int track, bool patterns,
@@ -495,14 +511,21 @@ double smpteTicksPerSecond(int division)
     }
 }
 
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal)
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal,
+                                    MidiEventSink* events)
 {
     Inspection inspection(refusal);
     // Every event takes two bytes at least; growing the marks as they come would copy them over and over.
     inspection.marks.reserve(std::min(size / 2, kMaxMidiEvents + 1));
     int division = 0;
-    if (!readMidiEvents(data, size, inspection, division, refusal)) return std::nullopt;
+    if (events != nullptr) {
+        BothSinks both(inspection, *events);
+        if (!readMidiEvents(data, size, both, division, refusal)) return std::nullopt;
+    } else if (!readMidiEvents(data, size, inspection, division, refusal)) {
+        return std::nullopt;
+    }
     MidiInfo& info = inspection.info;
+    info.division = division;
     info.endTick = static_cast<int>(inspection.endTick);
     const TempoMap map(std::move(inspection.tempos), division);
     info.seconds = map.micros(inspection.endTick) / 1e6;

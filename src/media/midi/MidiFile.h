@@ -1,6 +1,7 @@
 #pragma once
 // Checks that bytes are a well-formed Standard MIDI File before the engine plays them, and walks the
-// events of one that is: the check reads every event, and so does the sequencer that plays it.
+// events of one that is: the check reads every event, and the sequencer that plays it gathers them in
+// the same walk.
 
 #include <bitset>
 #include <cstddef>
@@ -14,6 +15,7 @@ struct MidiInfo {
     int endTick = 0;       // the tick of the last event of the longest track
     double seconds = 0.0;  // how long the events last, by the file's tempo map
     int tracks = 0;
+    int division = 0;           // the header's: ticks per quarter note, or with its top bit set SMPTE time
     std::bitset<128> programs;  // every program a program change of the file names, on any channel
 };
 
@@ -39,7 +41,11 @@ constexpr int kMaxMidiTracks = 128;
 // track chunk, lengths inside the file, and what it sends within the limits above. Its system exclusive
 // messages may be divided into an F0 packet and F7 continuation packets, and other F7 packets are
 // escapes, their bytes sent as they stand.
-std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal = nullptr);
+// `events`, when given, is handed every event of the same walk as the check reads it (see
+// readMidiEvents), so a file is read once for both; what it gathered is of no use when the file is refused.
+class MidiEventSink;
+std::optional<MidiInfo> inspectMidi(const unsigned char* data, std::size_t size, std::string* refusal = nullptr,
+                                    MidiEventSink* events = nullptr);
 
 // One event of a track as the file holds it.
 struct MidiEvent {

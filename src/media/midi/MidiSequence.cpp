@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace media {
 namespace {
@@ -175,10 +176,37 @@ MidiSequence::MidiSequence(const unsigned char* data, std::size_t size, int samp
     m_events.reserve(std::min(size / 2, kMaxMidiEvents));  // every event takes two bytes at least
     int division = 0;
     if (!readMidiEvents(data, size, gathering, division) || sampleRate <= 0) {
-        m_events.clear();  // not a file the check accepted: nothing to send
+        m_events.clear();  // not a well-formed file: nothing to send
         return;
     }
-    const SongClock clock(std::move(gathering.tempos), division);
+    time(std::move(gathering.tempos), gathering.endTick, division, sampleRate);
+}
+
+std::optional<MidiSequence::Inspected> MidiSequence::inspected(const unsigned char* data, std::size_t size,
+                                                               int sampleRate, std::string* refusal)
+{
+    try {
+        std::unique_ptr<MidiSequence> sequence(new MidiSequence());
+        Gathering gathering(sequence->m_events, sequence->m_sysex);
+        sequence->m_events.reserve(std::min(size / 2, kMaxMidiEvents));  // every event takes two bytes at least
+        std::optional<MidiInfo> info = inspectMidi(data, size, refusal, &gathering);
+        if (!info) return std::nullopt;
+        if (sampleRate <= 0) {
+            if (refusal != nullptr && refusal->empty()) *refusal = "no sample rate to play it at";
+            return std::nullopt;
+        }
+        sequence->time(std::move(gathering.tempos), gathering.endTick, info->division, sampleRate);
+        return Inspected{*info, std::move(sequence)};
+    } catch (const std::bad_alloc&) {
+        if (refusal != nullptr && refusal->empty()) *refusal = "out of memory";
+        return std::nullopt;
+    }
+}
+
+void MidiSequence::time(std::vector<std::pair<std::int64_t, int>> tempos, std::int64_t endTick, int division,
+                        int sampleRate)
+{
+    const SongClock clock(std::move(tempos), division);
     const BlockClock blocks(sampleRate);
     std::int64_t lastTick = -1;
     std::uint32_t lastMillis = 0;
@@ -193,7 +221,7 @@ MidiSequence::MidiSequence(const unsigned char* data, std::size_t size, int samp
     const auto earlier = [](const Event& a, const Event& b) { return a.millis < b.millis; };
     if (!std::is_sorted(m_events.begin(), m_events.end(), earlier))
         std::stable_sort(m_events.begin(), m_events.end(), earlier);
-    m_endMillis = clock.millisOf(gathering.endTick);
+    m_endMillis = clock.millisOf(endTick);
     m_valid = true;
 }
 

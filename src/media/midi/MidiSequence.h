@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace media {
@@ -30,10 +33,20 @@ public:
         std::uint32_t length;
     };
 
-    // The events of a file that inspectMidi accepted, for a synthesizer at `sampleRate`: its clock
-    // moves on a block (64 frames) at a time, and the events due at a block go in the player's order.
+    // The events of a well-formed file, for a synthesizer at `sampleRate`: its clock moves on a block
+    // (64 frames) at a time, and the events due at a block go in the player's order. It reads the file
+    // without the limits inspectMidi sets (see inspected() for a file that is to be played).
     // Throws std::bad_alloc when memory runs out.
     MidiSequence(const unsigned char* data, std::size_t size, int sampleRate);
+
+    // A file checked and read in one walk: what inspectMidi says of it and its events for a synthesizer
+    // at `sampleRate`, or nothing (with `refusal` why) when inspectMidi refuses it or memory runs out.
+    struct Inspected {
+        MidiInfo info;
+        std::unique_ptr<const MidiSequence> sequence;
+    };
+    static std::optional<Inspected> inspected(const unsigned char* data, std::size_t size, int sampleRate,
+                                              std::string* refusal = nullptr);
 
     // False when the bytes were not a file the check accepts: there is nothing to play.
     bool valid() const { return m_valid; }
@@ -44,6 +57,10 @@ public:
     std::uint32_t endMillis() const { return m_endMillis; }
 
 private:
+    MidiSequence() = default;
+    // Times the gathered events, whose `millis` hold their ticks until then, by the file's tempo map.
+    void time(std::vector<std::pair<std::int64_t, int>> tempos, std::int64_t endTick, int division, int sampleRate);
+
     std::vector<Event> m_events;
     std::vector<unsigned char> m_sysex;
     std::uint32_t m_endMillis = 0;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace media {
 namespace {
@@ -45,15 +44,10 @@ const std::vector<unsigned char>& MidiVoice::clockSong()
     return song;
 }
 
-int MidiVoice::start(const std::vector<unsigned char>& bytes)
+int MidiVoice::start(std::unique_ptr<const MidiSequence> sequence)
 {
-    if (!m_synth || bytes.empty()) return UnplayableFile;
-    try {
-        m_sequence = std::make_unique<MidiSequence>(bytes.data(), bytes.size(), m_sampleRate);
-    } catch (const std::bad_alloc&) {
-        return UnplayableFile;
-    }
-    if (!m_sequence->valid()) return UnplayableFile;
+    if (!m_synth || !sequence || !sequence->valid()) return UnplayableFile;
+    m_sequence = std::move(sequence);
     m_synth->reset();
     const std::vector<unsigned char>& clock = clockSong();
     m_clock = fluid().new_fluid_player(m_synth->get());

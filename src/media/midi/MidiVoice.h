@@ -31,9 +31,9 @@ public:
     MidiVoice(std::shared_ptr<PlaybackControl> control, std::unique_ptr<Synth> synth, int sampleRate);
     ~MidiVoice() override;
 
-    // Reads the events of a file inspectMidi accepted and renders the first block here, on the worker.
-    // Returns Ok, or UnplayableFile (also when there is no memory for the events).
-    int start(const std::vector<unsigned char>& bytes);
+    // Plays the events of a file read at its inspection and renders the first block here, on the worker.
+    // Returns Ok, or UnplayableFile.
+    int start(std::unique_ptr<const MidiSequence> sequence);
 
     std::size_t render(float* out, std::size_t frames) override;
     // The synthesizer back, reset, ready for another playback; the voice plays no more.
@@ -67,7 +67,7 @@ private:
     static constexpr std::size_t kPrimeFrames = 64;  // one FluidSynth block
     std::unique_ptr<Synth> m_synth;
     std::function<void(std::unique_ptr<Synth>)> m_receiver;
-    std::unique_ptr<MidiSequence> m_sequence;
+    std::unique_ptr<const MidiSequence> m_sequence;
     _fluid_player_t* m_clock = nullptr;
     int m_sampleRate;
     std::size_t m_next = 0;      // the next event to send
