@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPointer>
@@ -45,20 +46,26 @@ bool readerListening(bool accessibilityActive, const ReaderStatus& status, bool 
 
 bool accessibilityForced() { return !qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 
-BusReaderStatus::BusReaderStatus(QObject* parent) : QObject(parent)
+BusReaderStatus::BusReaderStatus(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    if (!m_bus.isConnected()) return;
+    m_bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                  SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     ask();
+    // A launcher that comes (or comes back) later is asked afresh; one that goes takes its reader with it.
+    auto* watcher = new QDBusServiceWatcher(
+        kService, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { ask(); });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { m_status = {}; });
 }
 
 void BusReaderStatus::ask()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kProperties, QStringLiteral("GetAll"));
     call << kStatus;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kAnswerMs), this);
+    // A launcher that does not run is not started for the question: the watch asks again when one comes.
+    call.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAnswerMs), this);
     // The bus keeps one sender's messages in order: an answer that comes after a change was made after it.
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
         answered->deleteLater();
@@ -89,7 +96,7 @@ void watchReaderStatus()
     // No reader reads a window nobody sees, and asking would only start a session bus where none runs.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-    if (!s_bus) s_bus = new BusReaderStatus(QGuiApplication::instance());
+    if (!s_bus) s_bus = new BusReaderStatus(QDBusConnection::sessionBus(), QGuiApplication::instance());
 }
 
 ReaderStatusSource* installReaderStatusSource(ReaderStatusSource* source)

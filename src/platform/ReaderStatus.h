@@ -3,6 +3,7 @@
 // wherever it finds the accessibility bus's address, which the bus launcher of every desktop leaves on the
 // X root window. What a reader sets on the bus (org.a11y.Status on the session bus) says whether one asked.
 
+#include <QDBusConnection>
 #include <QObject>
 
 namespace platform {
@@ -32,7 +33,8 @@ public:
 class BusReaderStatus final : public QObject, public ReaderStatusSource {
     Q_OBJECT
 public:
-    explicit BusReaderStatus(QObject* parent = nullptr);
+    // On `bus`, where the accessibility bus launcher has its name (the session bus).
+    explicit BusReaderStatus(const QDBusConnection& bus, QObject* parent = nullptr);
     ReaderStatus readerStatus() const override { return m_status; }
 
 private slots:
@@ -41,6 +43,7 @@ private slots:
 private:
     void ask();
 
+    QDBusConnection m_bus;
     ReaderStatus m_status;
 };
 
