@@ -6,6 +6,7 @@
 #include "platform/QtStart.h"
 #include "platform/QtTimerService.h"
 #include "platform/Random.h"
+#include "platform/ReaderStatus.h"
 #include "screens/Navigation.h"
 #include "sound/SoundLogging.h"
 #include "startup/ProcessEnvironment.h"
@@ -217,6 +218,8 @@ int main(int argc, char* argv[])
     // The title is shown again inside a game screen's close, so the run ends only with the title.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
+    // Asked now, so the answer is in before the title takes a key.
+    platform::watchReaderStatus();
 
     if (verbose) sound::logSoundVerbosely();
     sound::logSoundEvents();

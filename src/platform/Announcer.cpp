@@ -1,6 +1,7 @@
 #include "platform/Announcer.h"
 
 #include "platform/Accessible.h"
+#include "platform/ReaderStatus.h"
 
 #include <QAccessible>
 
@@ -20,7 +21,10 @@ private:
 
 }  // namespace
 
-bool assistiveTechnologyActive() { return QAccessible::isActive(); }
+bool assistiveTechnologyActive()
+{
+    return readerListening(QAccessible::isActive(), currentReaderStatus(), accessibilityForced());
+}
 
 Notice::Notice(QWidget* parent) : QWidget(parent)
 {

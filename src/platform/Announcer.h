@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Whether assistive technology (a screen reader, through Qt's accessibility bridge) is listening now. The
-// game keeps its design's behaviour exactly while it is not.
+// Whether assistive technology (a screen reader, through Qt's accessibility bridge) is listening now: the
+// bridge is on and the accessibility bus says a reader asked for it (see ReaderStatus.h). The game keeps its
+// design's behaviour exactly while it is not.
 bool assistiveTechnologyActive();
 
 enum class Urgency { Polite, Assertive };

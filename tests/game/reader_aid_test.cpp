@@ -299,6 +299,39 @@ TEST_F(ReaderRounds, WithoutAssistiveTechnologyNothingIsSaidNoFocusMovesAndNoCue
     EXPECT_EQ(cues(), Commands{});
 }
 
+// A reader started or ended while the game runs: the round goes by what the bus says at each step, with
+// Qt's bridge on all along (as Qt 6.8 keeps it wherever the bus runs).
+TEST_F(ReaderRounds, TheRoundFollowsTheReaderAsItComesAndGoes)
+{
+    openActive(Level::Normal);
+    EventLog log;
+    log.reader().set({});
+    ASSERT_FALSE(platform::assistiveTechnologyActive());
+    scriptNormalCpu(Level::Normal, game::kCpuPaper);
+    board().go->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), board().command1) << "as designed, the focus falls on in the tab order";
+    clock.advance(kCountInMs + game::round::kGoureiT2Ms);
+    EXPECT_NE(focused(), hand(game::kPlayerRock));
+    QTest::keyClick(hand(game::kPlayerRock), Qt::Key_Return);
+    EXPECT_TRUE(playerBlank()) << "the bridge alone lets no key pick a hand";
+    EXPECT_EQ(announcer.said().size(), 0u);
+
+    // Orca starts: the next key on a hand picks it, and the hands are said.
+    log.reader().set({.screenReaderEnabled = true, .isEnabled = true});
+    QTest::keyClick(hand(game::kPlayerRock), Qt::Key_Return);
+    EXPECT_EQ(playerShows(), game::kPlayerRock);
+    EXPECT_EQ(announcer.take(), Said{"ＣＰＵ パー、わたし グー"});
+
+    // Orca ends: the outcome is not said, and the start button does not take the focus back.
+    log.reader().set({});
+    QWidget* before = focused();
+    clock.advance(game::round::kHanMs + rules().katiMs + game::round::kWaraiMs + 3000);
+    EXPECT_EQ(announcer.said().size(), 0u);
+    EXPECT_EQ(focused(), before);
+    EXPECT_FALSE(board().go->isHidden());
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 // out one element a line as the desktop's bridge names them, the press action of an element, and a log
 // of the change events the elements send.
 
+#include "platform/ReaderStatus.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QObject>
@@ -86,7 +88,26 @@ inline QPlatformAccessibility* platformAccessibility()
     return integration ? integration->accessibility() : nullptr;
 }
 
-// Switches accessibility on as a bridge would and records every event sent while it lives.
+// A status source that says what a test sets; installed while it lives.
+class ReaderStatusAs final : public platform::ReaderStatusSource {
+public:
+    explicit ReaderStatusAs(platform::ReaderStatus status) : m_status(status)
+    {
+        m_previous = platform::installReaderStatusSource(this);
+    }
+    ReaderStatusAs(const ReaderStatusAs&) = delete;
+    ReaderStatusAs& operator=(const ReaderStatusAs&) = delete;
+    ~ReaderStatusAs() override { platform::installReaderStatusSource(m_previous); }
+    platform::ReaderStatus readerStatus() const override { return m_status; }
+    void set(platform::ReaderStatus status) { m_status = status; }
+
+private:
+    platform::ReaderStatus m_status;
+    platform::ReaderStatusSource* m_previous = nullptr;
+};
+
+// Switches accessibility on as a bridge would when a screen reader asks for it on the bus, and records every
+// event sent while it lives.
 class EventLog {
 public:
     struct Entry {
@@ -113,6 +134,8 @@ public:
     }
 
     const std::vector<Entry>& entries() const { return m_entries; }
+    // What the bus says while the log lives: a screen reader asked for accessibility.
+    ReaderStatusAs& reader() { return m_reader; }
     void clear() { m_entries.clear(); }
     int count(QObject* object, QAccessible::Event type) const
     {
@@ -145,6 +168,7 @@ private:
     std::vector<Entry> m_entries;
     QAccessible::UpdateHandler m_previous = nullptr;
     bool m_wasActive = false;
+    ReaderStatusAs m_reader{{.screenReaderEnabled = true, .isEnabled = true}};
 };
 
 }  // namespace accessible
