@@ -193,8 +193,8 @@ const std::vector<Song>& songs()
 }
 
 // Format 2 holds patterns, played one after another: sample for sample as FluidSynth's player plays a
-// file of the same patterns laid end to end. That player itself plays a format 2 file's patterns all at
-// once, as tracks of format 1, each pattern from the start: not what the format means.
+// file of the same patterns laid end to end. That player itself does not: 2.3's plays a format 2 file's
+// patterns all at once, as tracks of format 1, each pattern from the start; 2.4's plays none of it.
 TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndToEnd)
 {
     MidiTrack first;
@@ -219,7 +219,14 @@ TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndT
                                        static_cast<std::size_t>(rate) / 5);
         };
         EXPECT_LT(e5(ours), 0.003);
-        EXPECT_GT(e5(atOnce), 0.01);
+        int major = 0;
+        int minor = 0;
+        int micro = 0;
+        fluid_version(&major, &minor, &micro);
+        if (major == 2 && minor < 4)
+            EXPECT_GT(e5(atOnce), 0.01);
+        else
+            EXPECT_EQ(fixtures::peakLevel(atOnce, 0, atOnce.size() / 2), 0.0f);
     }
 }
 
