@@ -3,7 +3,7 @@
 // a bounded stretch of audio each way. A crash, a hang or a sanitizer report is a finding.
 
 #include "media/MciError.h"
-#include "media/midi/MidiFile.h"
+#include "media/midi/MidiSequence.h"
 #include "media/midi/MidiVoice.h"
 #include "media/midi/SynthPool.h"
 #include "media/mp3/Mp3Voice.h"
@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (voice.open(bytes, kRate, &why) == media::Ok) renderSome(voice);
     }
     why.clear();
-    const std::optional<media::MidiInfo> info = media::inspectMidi(bytes.data(), bytes.size(), &why);
-    if ((info == std::nullopt) == why.empty()) __builtin_trap();  // a refusal says why, and only a refusal
-    if (info) {
-        pool().want(info->programs);
+    // As the engine reads a MIDI file: checked and gathered in one walk, then played from what was gathered.
+    std::optional<media::MidiSequence::Inspected> inspected =
+        media::MidiSequence::inspected(bytes.data(), bytes.size(), kRate, &why);
+    if ((inspected == std::nullopt) == why.empty()) __builtin_trap();  // a refusal says why, and only a refusal
+    if (inspected) {
+        pool().want(inspected->info.programs);
         pool().load();
         std::unique_ptr<media::Synth> synth = pool().acquire();
         if (!synth) return 0;
         media::MidiVoice voice(std::make_shared<media::PlaybackControl>(), std::move(synth), kRate);
-        if (voice.start(bytes) == media::Ok) renderSome(voice);
+        if (voice.start(std::move(inspected->sequence)) == media::Ok) renderSome(voice);
         pool().release(voice.takeSynth());
     }
     return 0;

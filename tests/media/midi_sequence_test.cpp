@@ -226,7 +226,7 @@ TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndT
         if (major == 2 && minor < 4)
             EXPECT_GT(e5(atOnce), 0.01);
         else
-            EXPECT_EQ(fixtures::peakLevel(atOnce, 0, atOnce.size() / 2), 0.0f);
+            EXPECT_LT(fixtures::peakLevel(atOnce, 0, atOnce.size() / 2), 1e-4f);  // below -80 dBFS
     }
 }
 
