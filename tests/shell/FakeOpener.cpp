@@ -97,14 +97,34 @@ void FakeOpener::hold(bool held) const
 
 int FakeOpener::running() const
 {
-    // A process that has ended has no program file any more, even before it is reaped.
+    // A running opener's process has our program as its file. An ending one lets the file go a little
+    // before it turns into a zombie, when the game's process descriptor sees it end: the openers that
+    // recorded a call, and the ones seen before, count until their state says so.
     const QByteArray program = QFile::encodeName(QFileInfo(m_folder + QStringLiteral("/xdg-open")).canonicalFilePath());
-    int count = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const auto exe = [](long pid) {
         char target[4096];
-        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(entry));
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(pid));
         const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        if (length > 0 && QByteArray(target, length) == program) ++count;
+        return length > 0 ? QByteArray(target, length) : QByteArray();
+    };
+    const auto ending = [](long pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const qsizetype name = line.lastIndexOf(')');
+        return name >= 0 && name + 2 < line.size() && line[name + 2] != 'Z' && line[name + 2] != 'X';
+    };
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const long pid = entry.toLong();
+        if (pid > 0 && exe(pid) == program) m_seen.insert(pid);
+    }
+    for (const OpenerCall& call : calls()) m_seen.insert(call.pid);
+    int count = 0;
+    for (auto it = m_seen.begin(); it != m_seen.end();) {
+        const QByteArray file = exe(*it);
+        // A process with a file of its own that is not ours has taken the number of one long gone.
+        const bool runs = file == program || (file.isEmpty() && ending(*it));
+        count += runs ? 1 : 0;
+        it = runs ? std::next(it) : m_seen.erase(it);
     }
     return count;
 }

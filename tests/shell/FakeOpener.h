@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
 
     // While held, every opener started stays running after its record.
     void hold(bool held) const;
-    // The openers running now (their process ended or not yet reaped by the system counts as gone).
+    // The openers running now. One counts as gone once it is a zombie or reaped, as the game's process
+    // descriptor sees it: not as soon as its program file is let go, which comes a little earlier.
     int running() const;
     // Waits until no opener runs; adds a test failure when one still does after `bound`.
     void waitUntilNoneRuns(std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
@@ -46,4 +48,5 @@ public:
 private:
     QString m_folder;
     bool m_installed = false;
+    mutable std::set<long> m_seen;  // the openers seen running, until they have ended
 };
