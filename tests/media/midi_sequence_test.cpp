@@ -98,6 +98,10 @@ std::vector<float> renderPlayer(const Bytes& song, std::unique_ptr<Synth> synth,
     EXPECT_NE(synth, nullptr);
     if (!synth) return {};
     synth->reset();
+    // Timed by the frames rendered, as our voice is, and with no reset of its own at the song's end.
+    fluid_settings_t* settings = fluid_synth_get_settings(synth->get());
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "player.reset-synth", 0);
     fluid_player_t* player = new_fluid_player(synth->get());
     fluid_player_set_loop(player, 1);
     fluid_player_add_mem(player, song.data(), song.size());

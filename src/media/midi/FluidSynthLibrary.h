@@ -29,11 +29,17 @@ namespace media {
     X(fluid_sfloader_set_callbacks) \
     X(fluid_synth_add_sfloader) \
     X(fluid_synth_write_float) \
-    X(new_fluid_player) \
-    X(delete_fluid_player) \
-    X(fluid_player_add_mem) \
-    X(fluid_player_play) \
-    X(fluid_player_set_tick_callback) \
+    X(new_fluid_sequencer2) \
+    X(delete_fluid_sequencer) \
+    X(fluid_sequencer_register_fluidsynth) \
+    X(fluid_sequencer_register_client) \
+    X(fluid_sequencer_send_at) \
+    X(new_fluid_event) \
+    X(delete_fluid_event) \
+    X(fluid_event_set_source) \
+    X(fluid_event_set_dest) \
+    X(fluid_event_timer) \
+    X(fluid_event_get_type) \
     X(fluid_synth_noteon) \
     X(fluid_synth_noteoff) \
     X(fluid_synth_key_pressure) \

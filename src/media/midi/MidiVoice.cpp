@@ -26,22 +26,34 @@ MidiVoice::MidiVoice(std::shared_ptr<PlaybackControl> control, std::unique_ptr<S
       m_sampleRate(sampleRate)
 {}
 
-MidiVoice::~MidiVoice()
+MidiVoice::~MidiVoice() { stopClock(); }
+
+bool MidiVoice::startClock()
 {
-    // The player holds a timer inside the synthesizer, so it goes first.
-    if (m_clock != nullptr) fluid().delete_fluid_player(m_clock);
+    // A sequencer on the synthesizer's sample timer: its time is the synthesizer's rendered frames in
+    // milliseconds, read between blocks, and its only client is this voice.
+    const FluidSynthLibrary& lib = fluid();
+    m_clock = lib.new_fluid_sequencer2(0);
+    if (m_clock == nullptr) return false;
+    m_wake = lib.new_fluid_event();
+    if (m_wake == nullptr || lib.fluid_sequencer_register_fluidsynth(m_clock, m_synth->get()) == FLUID_FAILED)
+        return false;
+    const fluid_seq_id_t self = lib.fluid_sequencer_register_client(m_clock, "tamaroku", &MidiVoice::onClock, this);
+    if (self == FLUID_FAILED) return false;
+    lib.fluid_event_set_source(m_wake, -1);
+    lib.fluid_event_set_dest(m_wake, self);
+    lib.fluid_event_timer(m_wake, nullptr);
+    wakeAt(0);
+    return true;
 }
 
-const std::vector<unsigned char>& MidiVoice::clockSong()
+void MidiVoice::stopClock()
 {
-    // One track: a tempo that makes a tick a millisecond (1000 us a quarter note, one tick a quarter),
-    // then nothing until its end, 74 hours on: the player's tick is the song's clock.
-    static const std::vector<unsigned char> song = {
-        'M',  'T',  'h',  'd',  0,    0,    0,    6,  0, 0, 0, 1, 0, 1,  // format 0, one track, division 1
-        'M',  'T',  'r',  'k',  0,    0,    0,    14,                    //
-        0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8,                        // tempo 1000
-        0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00};                       // end of track after 2^28 - 1 ticks
-    return song;
+    // The sequencer holds a timer inside the synthesizer, so it goes before the synthesizer does.
+    if (m_clock != nullptr) fluid().delete_fluid_sequencer(m_clock);
+    if (m_wake != nullptr) fluid().delete_fluid_event(m_wake);
+    m_clock = nullptr;
+    m_wake = nullptr;
 }
 
 int MidiVoice::start(std::unique_ptr<const MidiSequence> sequence)
@@ -49,24 +61,22 @@ int MidiVoice::start(std::unique_ptr<const MidiSequence> sequence)
     if (!m_synth || !sequence || !sequence->valid()) return UnplayableFile;
     m_sequence = std::move(sequence);
     m_synth->reset();
-    const std::vector<unsigned char>& clock = clockSong();
-    m_clock = fluid().new_fluid_player(m_synth->get());
-    if (m_clock == nullptr || fluid().fluid_player_set_tick_callback(m_clock, &MidiVoice::onClock, this) != FLUID_OK ||
-        fluid().fluid_player_add_mem(m_clock, clock.data(), clock.size()) != FLUID_OK ||
-        fluid().fluid_player_play(m_clock) != FLUID_OK)
-        return UnplayableFile;
-    // The first block reads the clock's song and sends what is due at once; that takes effect after it.
+    if (!startClock()) return UnplayableFile;
+    // The first block sends what is due at once; that takes effect after it.
     synthesize(*m_synth, m_prime.data(), kPrimeFrames);
     if (m_millis < 0) return UnplayableFile;  // the clock never started
     m_primeLeft = kPrimeFrames;
     return Ok;
 }
 
-int MidiVoice::onClock(void* voice, int millis)
+void MidiVoice::onClock(unsigned int millis, fluid_event_t* event, fluid_sequencer_t*, void* voice)
 {
-    static_cast<MidiVoice*>(voice)->send(static_cast<std::uint32_t>(std::max(millis, 0)));
-    return FLUID_OK;
+    auto* self = static_cast<MidiVoice*>(voice);
+    if (self->fluid().fluid_event_get_type(event) != FLUID_SEQ_TIMER) return;  // the client going with the clock
+    self->send(millis);
 }
+
+void MidiVoice::wakeAt(std::uint32_t millis) { fluid().fluid_sequencer_send_at(m_clock, m_wake, millis, 1); }
 
 bool MidiVoice::allSent() const { return m_next == m_sequence->size() && m_millis >= m_sequence->endMillis(); }
 
@@ -76,11 +86,18 @@ void MidiVoice::send(std::uint32_t millis)
     std::size_t work = 0;
     for (; m_next < m_sequence->size(); ++m_next) {
         const MidiSequence::Event& event = (*m_sequence)[m_next];
-        if (event.millis > millis) return;
+        if (event.millis > millis) {
+            wakeAt(event.millis);
+            return;
+        }
         work += event.status >= 0xF0 ? kSysexWork : 1;
-        if (work > kWorkPerBlock) return;  // the rest is due at the next block
+        if (work > kWorkPerBlock) {
+            wakeAt(millis + 1);  // the rest is due at the next block
+            return;
+        }
         dispatch(event);
     }
+    if (millis < m_sequence->endMillis()) wakeAt(m_sequence->endMillis());
 }
 
 void MidiVoice::dispatch(const MidiSequence::Event& event)
@@ -153,10 +170,7 @@ std::size_t MidiVoice::render(float* out, std::size_t frames)
 
 std::unique_ptr<Synth> MidiVoice::takeSynth()
 {
-    if (m_clock != nullptr) {
-        fluid().delete_fluid_player(m_clock);
-        m_clock = nullptr;
-    }
+    stopClock();
     if (m_synth) m_synth->reset();
     return std::move(m_synth);
 }

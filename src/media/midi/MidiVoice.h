@@ -6,8 +6,8 @@
 // seconds after the last note-off).
 //
 // The events are sent from inside the synthesizer's rendering, between its blocks, where FluidSynth's
-// own player sends them: a FluidSynth player of an empty song of ours keeps the song's clock there and
-// calls back at each new millisecond.
+// own player sends them: the song's clock is the synthesizer's count of the frames it rendered, which
+// FluidSynth's sequencer reads at each block; it calls back at the millisecond the next event is due.
 
 #include "media/midi/MidiSequence.h"
 #include "media/midi/Synth.h"
@@ -18,7 +18,8 @@
 #include <memory>
 #include <vector>
 
-struct _fluid_player_t;
+struct _fluid_event_t;
+struct _fluid_sequencer_t;
 
 namespace media {
 struct FluidSynthLibrary;
@@ -56,9 +57,12 @@ public:
     std::size_t eventsSent() const { return m_next; }
 
 private:
-    static const std::vector<unsigned char>& clockSong();
-    static int onClock(void* voice, int millis);
+    static void onClock(unsigned int millis, _fluid_event_t* event, _fluid_sequencer_t* clock, void* voice);
     const FluidSynthLibrary& fluid() const { return m_synth->fluid(); }  // there is a synth while m_clock is
+    bool startClock();
+    void stopClock();
+    // Asks the clock for a call at `millis`, or at the first block past it.
+    void wakeAt(std::uint32_t millis);
     bool allSent() const;
     void send(std::uint32_t millis);
     void dispatch(const MidiSequence::Event& event);
@@ -68,7 +72,8 @@ private:
     std::unique_ptr<Synth> m_synth;
     std::function<void(std::unique_ptr<Synth>)> m_receiver;
     std::unique_ptr<const MidiSequence> m_sequence;
-    _fluid_player_t* m_clock = nullptr;
+    _fluid_sequencer_t* m_clock = nullptr;
+    _fluid_event_t* m_wake = nullptr;  // the call the clock is asked for, sent to the voice's own client
     int m_sampleRate;
     std::size_t m_next = 0;      // the next event to send
     std::int64_t m_millis = -1;  // the song's clock at the last block

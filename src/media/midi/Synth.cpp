@@ -100,9 +100,6 @@ std::unique_ptr<Synth> Synth::make(double sampleRate, bool keeper)
     fluid_settings_t* settings = synth->m_settings;
     fluid->fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
     fluid->fluid_settings_setnum(settings, "synth.gain", kGain);
-    // A song's end or its reset message must not touch anything but its own synthesizer.
-    fluid->fluid_settings_setint(settings, "player.reset-synth", 0);
-    fluid->fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
     fluid->fluid_settings_setint(settings, "synth.lock-memory", 0);
     if (keeper) {
