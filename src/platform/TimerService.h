@@ -25,12 +25,13 @@ public:
     // service, unless the tick ran so late that it counts from when it ran).
     virtual std::int64_t now() const = 0;
 
-    int pendingCount() const { return static_cast<int>(m_queue.size()); }
     std::optional<std::int64_t> nextDue() const;
-    // Names of the timers waiting to tick, earliest first.
-    std::vector<std::string> pendingNames() const;
 
 protected:
+    // What waits to tick: a virtual clock shows it to its tests.
+    int pendingCount() const { return static_cast<int>(m_queue.size()); }
+    // Names of the timers waiting to tick, earliest first.
+    std::vector<std::string> pendingNames() const;
     // Runs the earliest tick if it is due at or before `until`; returns false when none is.
     bool runNext(std::int64_t until);
     bool dispatching() const { return m_dispatching; }

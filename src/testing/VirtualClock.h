@@ -10,6 +10,8 @@ public:
     std::int64_t now() const override { return m_now; }
     // Runs every tick due within the next `ms`, in time order, one handler at a time; ends at now + ms.
     void advance(std::int64_t ms);
+    using TimerService::pendingCount;
+    using TimerService::pendingNames;
 
 private:
     void enterTick(std::int64_t due) override { m_now = due; }

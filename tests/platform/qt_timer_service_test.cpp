@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using platform::QtTimerService;
@@ -99,5 +100,5 @@ TEST(QtTimerService, ChainedStepCountsFromTheDueTimeOfTheTickThatArmedIt)
     EXPECT_EQ(wall.service.now(), 53);
     wall.runTicksAt(122, ticks);
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{50, 120}));
-    EXPECT_EQ(wall.service.pendingCount(), 0);
+    EXPECT_EQ(wall.service.nextDue(), std::nullopt);  // nothing waits to tick
 }
