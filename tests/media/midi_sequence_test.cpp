@@ -32,6 +32,12 @@
 #include <vector>
 
 namespace media::testing {
+
+// How many of its song's events a voice has sent so far: only these tests ask.
+struct VoiceInspection {
+    static std::size_t eventsSent(const MidiVoice& voice) { return voice.eventsSent(); }
+};
+
 namespace {
 
 using fixtures::MidiTrack;
@@ -375,18 +381,18 @@ TEST(MidiSequencing, NoRenderCallSendsMoreThanItsBlocksMayWhateverIsDue)
         SCOPED_TRACE(burst.name);
         MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
         ASSERT_EQ(voice.start(std::make_unique<MidiSequence>(burst.bytes.data(), burst.bytes.size(), kRate)), Ok);
-        EXPECT_LE(voice.eventsSent(), MidiVoice::kWorkPerBlock);  // the first block, on the worker
+        EXPECT_LE(VoiceInspection::eventsSent(voice), MidiVoice::kWorkPerBlock);  // the first block, on the worker
         std::vector<float> block(2 * kCall);
         std::size_t most = 0;
         for (int call = 0; call < 2 * kRate / static_cast<int>(kCall); ++call) {
-            const std::size_t before = voice.eventsSent();
+            const std::size_t before = VoiceInspection::eventsSent(voice);
             voice.render(block.data(), kCall);
-            most = std::max(most, voice.eventsSent() - before);
+            most = std::max(most, VoiceInspection::eventsSent(voice) - before);
         }
         EXPECT_LE(most, perCall);
         // A burst within the limits is spread over a few blocks, and all of it is sent.
         if (burst.events > 0) {
-            EXPECT_EQ(voice.eventsSent(), burst.events);
+            EXPECT_EQ(VoiceInspection::eventsSent(voice), burst.events);
         }
     }
 }
@@ -399,7 +405,7 @@ TEST(MidiSequencing, AnEscapedSystemResetCostsABlockWhatAResetMessageDoes)
     const auto firstBlock = [](const Bytes& bytes) {
         MidiVoice voice(std::make_shared<PlaybackControl>(), Synth::create(defaultSoundfontPath(), kRate), kRate);
         EXPECT_EQ(voice.start(std::make_unique<MidiSequence>(bytes.data(), bytes.size(), kRate)), Ok);
-        return voice.eventsSent();
+        return VoiceInspection::eventsSent(voice);
     };
     const std::size_t resets = firstBlock(midiFile({escaped.end(500)}, 0));
     EXPECT_EQ(resets, MidiVoice::kWorkPerBlock / MidiVoice::kSysexWork);

@@ -23,7 +23,10 @@ struct _fluid_sequencer_t;
 
 namespace media {
 struct FluidSynthLibrary;
+namespace testing {
+struct VoiceInspection;
 }
+}  // namespace media
 
 namespace media {
 
@@ -53,10 +56,10 @@ public:
     // block holds about 60 events; a thousand notes at one tick are spread over eight blocks.
     static constexpr std::size_t kWorkPerBlock = 128;
     static constexpr std::size_t kSysexWork = 16;
-    // How many of the song's events have been sent so far.
-    std::size_t eventsSent() const { return m_next; }
 
 private:
+    friend struct testing::VoiceInspection;  // counts the events sent, for the tests of the work bound
+    std::size_t eventsSent() const { return m_next; }
     static void onClock(unsigned int millis, _fluid_event_t* event, _fluid_sequencer_t* clock, void* voice);
     const FluidSynthLibrary& fluid() const { return m_synth->fluid(); }  // there is a synth while m_clock is
     bool startClock();
