@@ -18,6 +18,7 @@ class QSvgRenderer;
 namespace platform {
 
 class Picture;
+struct PictureInspection;
 using PictureRef = std::shared_ptr<const Picture>;
 
 class Picture {
@@ -37,13 +38,9 @@ public:
     void paint(QPainter& painter, const QRectF& box) const;
     // The picture in a transparent pixmap of `size` device-independent pixels: the pre-drawn pixels when
     // the build made them for that many device pixels, else rendered now.
+    // A drawing `NAME.svg` drawn at W×H device pixels by the build is the resource
+    // ":/pictures/NAME-WxH.rgba": premultiplied RGBA bytes, row by row. Turned pictures have none.
     QPixmap toPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
-    // Whether toPixmap(size, devicePixelRatio) finds pre-drawn pixels. A drawing `NAME.svg` drawn at W×H
-    // device pixels by the build is the resource ":/pictures/NAME-WxH.rgba": premultiplied RGBA bytes, row
-    // by row. Turned pictures have none.
-    bool predrawn(QSize size, qreal devicePixelRatio = 1.0) const;
-    // The drawing rendered now, whatever was pre-drawn.
-    QPixmap renderedPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
 
     // The SVG file behind one or more pictures, read when it is first drawn.
     class Drawing;
@@ -52,7 +49,12 @@ public:
     Picture(Token, std::shared_ptr<Drawing> drawing, QSize size, bool turned, QString name);
 
 private:
+    friend struct PictureInspection;  // the tests compare the pre-drawn pixels with a rendering
     static constexpr size_t kCacheSize = 4;
+    // Whether toPixmap(size, devicePixelRatio) finds pre-drawn pixels.
+    bool predrawn(QSize size, qreal devicePixelRatio = 1.0) const;
+    // The drawing rendered now, whatever was pre-drawn.
+    QPixmap renderedPixmap(QSize size, qreal devicePixelRatio = 1.0) const;
     // Draws the vector picture itself, without the cache.
     void render(QPainter& painter, const QRectF& box) const;
     // The pre-drawn pixels for `pixels` device pixels, or nothing.

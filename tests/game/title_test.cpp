@@ -8,6 +8,20 @@
 
 #include <QApplication>
 
+namespace platform {
+// What a picture pre-drew and what it renders now: only these tests ask.
+struct PictureInspection {
+    static bool predrawn(const Picture& picture, QSize size, qreal scale = 1.0)
+    {
+        return picture.predrawn(size, scale);
+    }
+    static QPixmap renderedPixmap(const Picture& picture, QSize size, qreal scale)
+    {
+        return picture.renderedPixmap(size, scale);
+    }
+};
+}  // namespace platform
+
 using game::Level;
 using platform::px;
 
@@ -77,7 +91,7 @@ TEST_F(OpeningScreen, EveryWindowHasTheCrabInEachSizeOfTheIconThemeDrawnByTheBui
     for (const QSize& size : themeSizes) {
         SCOPED_TRACE(size.width());
         // Pre-drawn, so the first window waits on no SVG renderer.
-        EXPECT_TRUE(game::screens::pictures().crab->predrawn(size));
+        EXPECT_TRUE(platform::PictureInspection::predrawn(*game::screens::pictures().crab, size));
         const QImage image = icon.pixmap(size).toImage();
         ASSERT_EQ(image.size(), size);
         // The crab is red and fills a fair part of its square, at every size.
@@ -195,15 +209,16 @@ TEST_F(OpeningScreen, ItsPicturesArePreDrawnAndMatchTheirDrawings)
                                Shown{"paper", p.paperUp, title().youso(2).size()}}) {
         for (const qreal scale : {1.0, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << shown.name << " at " << scale);
-            EXPECT_TRUE(shown.picture->predrawn(shown.size, scale));
+            EXPECT_TRUE(platform::PictureInspection::predrawn(*shown.picture, shown.size, scale));
             const QPixmap predrawn = shown.picture->toPixmap(shown.size, scale);
             EXPECT_EQ(predrawn.devicePixelRatio(), scale);
             const auto pixels = [](const QPixmap& pixmap) {
                 return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             };
-            EXPECT_EQ(pixels(predrawn), pixels(shown.picture->renderedPixmap(shown.size, scale)));
+            EXPECT_EQ(pixels(predrawn),
+                      pixels(platform::PictureInspection::renderedPixmap(*shown.picture, shown.size, scale)));
         }
     }
-    EXPECT_FALSE(p.rockDown->predrawn(corner));  // turned pictures are always rendered
-    EXPECT_FALSE(p.rockUp->predrawn({40, 40}));
+    EXPECT_FALSE(platform::PictureInspection::predrawn(*p.rockDown, corner));  // turned pictures are always rendered
+    EXPECT_FALSE(platform::PictureInspection::predrawn(*p.rockUp, {40, 40}));
 }
