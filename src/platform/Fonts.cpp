@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -17,7 +19,9 @@ void installFontSubstitutions()
     QFont::insertSubstitution(kHeavyGothic, QStringLiteral("M PLUS 1"));
 }
 
-QFont designFont(const FontSpec& face)
+namespace {
+
+QFont makeDesignFont(const FontSpec& face)
 {
     // Asking for the substitute by name renders the same as going through the substitution, and spares
     // the font database a failed lookup of the design name at every new font.
@@ -32,6 +36,25 @@ QFont designFont(const FontSpec& face)
     font.setUnderline(face.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+bool sameFace(const FontSpec& a, const FontSpec& b)
+{
+    return a.points == b.points && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.family == b.family;
+}
+
+}  // namespace
+
+QFont designFont(const FontSpec& face)
+{
+    // Every screen asks for the same dozen faces again each time it is built: each is made once and then
+    // shared, as Qt shares a copied font, which also keeps the font engine it found. Never freed, so that
+    // none is destroyed after the application at exit.
+    static auto* const made = new std::vector<std::pair<FontSpec, QFont>>();
+    for (const auto& [spec, font] : *made)
+        if (sameFace(spec, face)) return font;
+    return made->emplace_back(face, makeDesignFont(face)).second;
 }
 
 bool emboldenedByQt(const QFont& font)

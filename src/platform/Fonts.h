@@ -37,6 +37,7 @@ struct FontSpec {
     bool underline = false;
 };
 
+// The font a design face is drawn in. Thread-safety: the GUI thread only.
 QFont designFont(const FontSpec& face);
 
 // Whether Qt emboldens the font itself: bold asked for, and no face of its family as heavy.

@@ -12,6 +12,7 @@
 #include "media/midi/MidiVoice.h"
 #include "media/midi/Synth.h"
 #include "media/mix/PlaybackControl.h"
+#include "media/system/SharedLibrary.h"
 #include "sound/Inventory.h"
 
 #include <fluidsynth.h>
@@ -96,36 +97,66 @@ std::vector<float> renderOurs(const Bytes& song, int rate = kRate, Progress* pro
     return mix;
 }
 
+// FluidSynth's player, from the library the engine opens when it first plays MIDI: linked, the library and
+// the fifty-odd it pulls in would be loaded at the start of every case's process, most of which play none.
+// clang-format off
+#define PLAYER_FUNCTIONS(X) \
+    X(new_fluid_player) \
+    X(delete_fluid_player) \
+    X(fluid_player_set_loop) \
+    X(fluid_player_add_mem) \
+    X(fluid_player_play) \
+    X(fluid_synth_get_settings) \
+    X(fluid_settings_setstr) \
+    X(fluid_settings_setint) \
+    X(fluid_synth_write_float) \
+    X(fluid_version)
+// clang-format on
+struct PlayerLibrary {
+    PLAYER_FUNCTIONS(TAMAROKU_LIBRARY_FUNCTION)
+};
+
+// nullptr when FluidSynth does not open with these.
+const PlayerLibrary* playerLibrary()
+{
+    return openLibrary<PlayerLibrary>(TAMAROKU_FLUIDSYNTH_SONAME,
+                                      [](const SharedLibrary& library, PlayerLibrary& table) {
+                                          return true PLAYER_FUNCTIONS(TAMAROKU_LIBRARY_BIND);
+                                      });
+}
+
 // FluidSynth's player driving a synthesizer of ours, as the engine drove it before it sent the events
 // itself: a reset, the first block alone, then to the frame at which our voice ends, in calls as the voice
 // makes them, each made once our render on its own thread (`ours`) has passed the call's end.
 std::vector<float> renderPlayer(const Bytes& song, std::unique_ptr<Synth> synth, Progress& ours)
 {
     EXPECT_NE(synth, nullptr);
-    if (!synth) return {};
+    const PlayerLibrary* const fluid = playerLibrary();
+    EXPECT_NE(fluid, nullptr) << "no FluidSynth player in " << TAMAROKU_FLUIDSYNTH_SONAME;
+    if (!synth || !fluid) return {};
     synth->reset();
     // Timed by the frames rendered, as our voice is, and with no reset of its own at the song's end.
-    fluid_settings_t* settings = fluid_synth_get_settings(synth->get());
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "player.reset-synth", 0);
-    fluid_player_t* player = new_fluid_player(synth->get());
-    fluid_player_set_loop(player, 1);
-    fluid_player_add_mem(player, song.data(), song.size());
-    fluid_player_play(player);
+    fluid_settings_t* settings = fluid->fluid_synth_get_settings(synth->get());
+    fluid->fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid->fluid_settings_setint(settings, "player.reset-synth", 0);
+    fluid_player_t* player = fluid->new_fluid_player(synth->get());
+    fluid->fluid_player_set_loop(player, 1);
+    fluid->fluid_player_add_mem(player, song.data(), song.size());
+    fluid->fluid_player_play(player);
     // The synthesizer renders as many blocks at once as a call asks for, up to the next event, and which
     // of its voices a note takes depends on that: the calls end where the voice's end.
     std::vector<float> mix(2 * 64);
-    fluid_synth_write_float(synth->get(), 64, mix.data(), 0, 2, mix.data(), 1, 2);
+    fluid->fluid_synth_write_float(synth->get(), 64, mix.data(), 0, 2, mix.data(), 1, 2);
     for (std::size_t done = 64;;) {
         const std::size_t next = (done / kCall + 1) * kCall;
         const std::size_t end = std::min(next, ours.await(next));
         if (end <= done) break;
         mix.resize(2 * end);
-        fluid_synth_write_float(synth->get(), static_cast<int>(end - done), mix.data() + 2 * done, 0, 2,
-                                mix.data() + 2 * done, 1, 2);
+        fluid->fluid_synth_write_float(synth->get(), static_cast<int>(end - done), mix.data() + 2 * done, 0, 2,
+                                       mix.data() + 2 * done, 1, 2);
         done = end;
     }
-    delete_fluid_player(player);
+    fluid->delete_fluid_player(player);
     return mix;
 }
 
@@ -229,10 +260,12 @@ TEST(MidiSequencing, FormatTwoPatternsPlayInTurnAsFluidSynthsPlayerPlaysThemEndT
                                        static_cast<std::size_t>(rate) / 5);
         };
         EXPECT_LT(e5(ours), 0.003);
+        const PlayerLibrary* const fluid = playerLibrary();
+        ASSERT_NE(fluid, nullptr);
         int major = 0;
         int minor = 0;
         int micro = 0;
-        fluid_version(&major, &minor, &micro);
+        fluid->fluid_version(&major, &minor, &micro);
         if (major == 2 && minor < 4)
             EXPECT_GT(e5(atOnce), 0.01);
         else

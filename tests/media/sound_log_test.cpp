@@ -181,14 +181,19 @@ Bytes manyEventsMidi()
 
 std::vector<Refusal> refusals()
 {
-    const auto bytes = [](Bytes made) {
-        return [made](const ScratchDir& dir, const std::string& name) { writeBytes(dir, name, made); };
+    // The files are made when their case runs: every case's process registers the whole list, and the
+    // largest of them (half a million events) would otherwise be built in each.
+    const auto bytes = [](auto make) {
+        return [make](const ScratchDir& dir, const std::string& name) { writeBytes(dir, name, make()); };
     };
-    Bytes runsPast = fixtures::midiFile({fixtures::MidiTrack().noteOn(0, 0, 60).end()});
-    runsPast.resize(runsPast.size() - 2);  // the track's length now runs past the file's end
-    Bytes badEvent = fixtures::midiFile({fixtures::MidiTrack().event(0, {0x90, 0x3C, 0x80}).end()});
+    const auto runsPast = [] {
+        Bytes file = fixtures::midiFile({fixtures::MidiTrack().noteOn(0, 0, 60).end()});
+        file.resize(file.size() - 2);  // the track's length now runs past the file's end
+        return file;
+    };
+    const auto badEvent = [] { return fixtures::midiFile({fixtures::MidiTrack().event(0, {0x90, 0x3C, 0x80}).end()}); };
     return {
-        {"an empty file", "empty.mp3", bytes({}), "the file is empty"},
+        {"an empty file", "empty.mp3", bytes([] { return Bytes(); }), "the file is empty"},
         {"a folder", "folder.mid",
          [](const ScratchDir& dir, const std::string& name) { std::filesystem::create_directory(dir.file(name)); },
          "not a regular file"},
@@ -198,23 +203,26 @@ std::vector<Refusal> refusals()
         {"a MIDI file over its size limit", "huge.mid",
          [](const ScratchDir& dir, const std::string& name) { writeSized(dir, name, kMaxMidiFileBytes + 1); },
          std::to_string(kMaxMidiFileBytes + 1) + " bytes, over the limit of " + std::to_string(kMaxMidiFileBytes)},
-        {"an MP3 file of no MPEG audio", "noise.mp3", bytes(Bytes(4096, 0x55)), "no MPEG audio frames at its start"},
-        {"a MIDI file with no header", "noise.mid", bytes(Bytes(64, 0x55)), "no MIDI file header (MThd of 6 bytes)"},
-        {"a MIDI file of an unknown format", "format.mid", bytes(fixtures::midiFile({fixtures::MidiTrack().end()}, 3)),
-         "format 3"},
-        {"a MIDI file over the track limit", "tracks.mid", bytes(tracksMidi(kMaxMidiTracks + 1)),
+        {"an MP3 file of no MPEG audio", "noise.mp3", bytes([] { return Bytes(4096, 0x55); }),
+         "no MPEG audio frames at its start"},
+        {"a MIDI file with no header", "noise.mid", bytes([] { return Bytes(64, 0x55); }),
+         "no MIDI file header (MThd of 6 bytes)"},
+        {"a MIDI file of an unknown format", "format.mid",
+         bytes([] { return fixtures::midiFile({fixtures::MidiTrack().end()}, 3); }), "format 3"},
+        {"a MIDI file over the track limit", "tracks.mid", bytes([] { return tracksMidi(kMaxMidiTracks + 1); }),
          "129 tracks, over the limit of 128"},
         {"a chunk that runs past the file's end", "cut.mid", bytes(runsPast),
          "the chunk at byte 14 runs past the end of the file"},
         {"a malformed event", "event.mid", bytes(badEvent), "track 1 (the chunk at byte 14) is malformed at byte 25"},
-        {"too many events at one tick", "tick.mid", bytes(fixtures::tickZeroNotesMidi(kMaxMidiEventsPerWindow)),
+        {"too many events at one tick", "tick.mid",
+         bytes([] { return fixtures::tickZeroNotesMidi(kMaxMidiEventsPerWindow); }),
          "more than 1024 events at tick 0 of track 1"},
-        {"too many events in a tenth of a second", "crowd.mid", bytes(crowdedMidi(1100)),
+        {"too many events in a tenth of a second", "crowd.mid", bytes([] { return crowdedMidi(1100); }),
          "more than 1024 events in a tenth of a second, from 0.0 s"},
-        {"too many system exclusive messages", "sysex.mid", bytes(fixtures::sysexFloodMidi(100, 1)),
+        {"too many system exclusive messages", "sysex.mid", bytes([] { return fixtures::sysexFloodMidi(100, 1); }),
          "more than 64 system exclusive messages in a tenth of a second, from 0.0 s"},
-        {"too many events in all", "events.mid", bytes(manyEventsMidi()), "more than 500000 events"},
-        {"a song over an hour long", "long.mid", bytes(longMidi()), "268435 s long, over the limit of 3600 s"},
+        {"too many events in all", "events.mid", bytes(manyEventsMidi), "more than 500000 events"},
+        {"a song over an hour long", "long.mid", bytes(longMidi), "268435 s long, over the limit of 3600 s"},
     };
 }
 
