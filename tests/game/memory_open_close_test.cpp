@@ -2,20 +2,13 @@
 // screen, closed in the middle of a round, is discarded with all its elements and timers.
 
 #include "GameFixture.h"
+#include "Sanitizers.h"
 
 #include "screens/WarmUp.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAMAROKU_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAMAROKU_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -73,8 +66,8 @@ TEST_F(MemoryOpenClose, AThousandVisitsLeaveMemoryFlat)
     EXPECT_EQ(visits, screensOpened) << "a closed screen stayed, or left a timer behind";
     EXPECT_TRUE(title().window().isVisible());
     ASSERT_GT(before, 0) << "no VmRSS in /proc/self/status";
-#ifndef TAMAROKU_UNDER_ASAN
     // AddressSanitizer keeps freed memory in quarantine, so only an uninstrumented build measures the heap.
-    EXPECT_LT(after - before, kAllowedGrowthKiB);
-#endif
+    if (!test_build::kAddressSanitizer) {
+        EXPECT_LT(after - before, kAllowedGrowthKiB);
+    }
 }

@@ -6,6 +6,7 @@
 // own, so that each cap holds for a fresh process.
 
 #include "EngineHarness.h"
+#include "Sanitizers.h"
 #include "fixtures/Goertzel.h"
 #include "fixtures/MidiFixture.h"
 #include "fixtures/Mp3Fixture.h"
@@ -35,17 +36,7 @@ namespace {
 constexpr std::uint64_t kClaimed = std::uint64_t{1} << 30;
 constexpr rlim_t kAddressSpace = 900ull << 20;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test_build::kSanitized;
 
 void put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint64_t value)
 {

@@ -4,6 +4,7 @@
 // without the launcher's tokens, for the programs it starts. Under an address-space limit its threads
 // share one heap, so that their heaps' reserves do not use the limit up.
 
+#include "Sanitizers.h"
 #include "media/SessionBus.h"
 #include "startup/ProcessEnvironment.h"
 
@@ -186,17 +187,7 @@ int childStatus(bool limited)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test_build::kSanitized;
 
 TEST(ProcessHeap, UnderAnAddressLimitThreadsShareOneHeapAndWithoutOneNothingChanges)
 {
