@@ -110,7 +110,8 @@ find_registry
 timeout 5 xdotool windowfocus --sync "$TITLE" 2>/dev/null || xdotool windowfocus "$TITLE"
 
 step "a whole Normal match played by ear, with keys only"
-timeout 300 "$PYTHON" "$PLAYER" "$SPOKEN" "$E2E_CAPTURE" "$E2E_ARTIFACTS/player.log" ${E2E_SEED:-} ||
+# In the foreground: in a group of its own the player missed a Ctrl-C of the run, and played on alone.
+timeout --foreground 300 "$PYTHON" "$PLAYER" "$SPOKEN" "$E2E_CAPTURE" "$E2E_ARTIFACTS/player.log" ${E2E_SEED:-} ||
   fail "the match could not be played by ear (see $E2E_ARTIFACTS/player.log and $SPOKEN)"
 
 step "the close button reached by Tab closes the screen, and closing the title ends the program"

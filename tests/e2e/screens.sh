@@ -49,6 +49,10 @@ bare() {
 }
 
 go_shown() { covered "$1" "$BOX_GO" 50; }
+# True when the Normal screen has been drawn: its top-left corner, empty, shows the background. A window
+# just mapped and not yet drawn is black, which differs from the background everywhere.
+normal_drawn() { [ "$(count_colour "$1" 0 0 2250 1200 $NORMAL_BG)" -ge $((150 * 80 * 9 / 10)) ]; }
+fresh_normal_shown() { normal_drawn "$1" && go_shown "$1"; }
 go_hidden() { bare "$1" "$BOX_GO"; }
 hands_shown() { covered "$1" "${BOX_HANDS[0]}" 15 && covered "$1" "${BOX_HANDS[1]}" 15 && covered "$1" "${BOX_HANDS[2]}" 15; }
 hands_hidden() { bare "$1" "${BOX_HANDS[0]}" && bare "$1" "${BOX_HANDS[1]}" && bare "$1" "${BOX_HANDS[2]}"; }
@@ -94,7 +98,7 @@ open_normal() {
 # Checks the Normal screen as it opens: both displays empty, the start button, no hand buttons, no chant.
 expect_fresh_normal() {
   local file
-  file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" go_shown) || fail "the start button 勝　負 is not shown"
+  file=$(POLL_TIMEOUT=10 grab_until "$NORMAL" fresh_normal_shown) || fail "the start button 勝　負 is not shown"
   keep "$file" normal-open
   displays_blank "$file" || fail "a hand display is not empty"
   hands_hidden "$file" || fail "a hand button is shown before a round"

@@ -19,6 +19,9 @@ commit=${commit:-$(git -C "$top" rev-parse HEAD)}
 git clone --quiet --shared --no-checkout "$top" "$scratch/tree"
 git -C "$scratch/tree" checkout --quiet --detach "$commit"
 cd "$scratch/tree"
+# The cache matches paths taken relative to the base folder: the clone's own top, not the checkout's that
+# scripts/test hands down, which the clone is not under.
+export CCACHE_BASEDIR=$scratch/tree
 
 # A header included by headers only: the round's board where it still is one, else the first such.
 reached_only_through_headers() {

@@ -2,6 +2,7 @@
 
 #include "media/midi/FluidSynthLibrary.h"
 #include "media/system/AddressSpace.h"
+#include "media/system/HeapTrim.h"
 #include "media/system/SoundLog.h"
 #include "media/system/ThreadAnnotations.h"
 
@@ -196,7 +197,7 @@ bool SynthPool::load(bool evenUnwanted)
     }
     // The soundfont's parse tables are freed once its presets are built, below the presets in the heap
     // where no automatic trim reaches: hand those pages back, after the plays may go.
-    malloc_trim(0);
+    trimHeap();
     return true;
 }
 
@@ -276,7 +277,7 @@ void SynthPool::unload()
     }
     freeAll();
     // The soundfont's megabytes would otherwise sit in the heap's free lists, still counted against the program.
-    malloc_trim(0);
+    trimHeap();
     const MutexLock lock(m_mutex);
     m_state.store(State::Loading, std::memory_order_release);
     m_loading = false;
@@ -333,7 +334,7 @@ void SynthPool::freeUnusedSince(Clock::time_point time)
     }
     if (gone.empty()) return;
     gone.clear();
-    malloc_trim(0);
+    trimHeap();
 }
 
 }  // namespace media
