@@ -52,8 +52,8 @@ QFont designFont(const FontSpec& face)
     // shared, as Qt shares a copied font, which also keeps the font engine it found. Never freed, so that
     // none is destroyed after the application at exit.
     static auto* const made = new std::vector<std::pair<FontSpec, QFont>>();
-    for (const auto& [spec, font] : *made)
-        if (sameFace(spec, face)) return font;
+    for (const auto& [known, font] : *made)
+        if (sameFace(known, face)) return font;
     return made->emplace_back(face, makeDesignFont(face)).second;
 }
 
